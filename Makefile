@@ -1,0 +1,34 @@
+# Two ways in: `make demo` runs the program on a bundled sample BBS, `make test` builds and runs
+# every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+BUILD := build/release
+TEST_BUILD := build/test
+DEMO := build/demo
+
+.PHONY: all demo test bench fuzz install format clean
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	mkdir -p build && cp $(BUILD)/zezirere build/zezirere
+
+demo: all
+	rm -rf $(DEMO)
+	$(BUILD)/make_sample_bbs $(DEMO)
+	cd $(DEMO)/C/WC/ZEZIRERE && ZEZIRERE_DRIVE_C=../../../C $(CURDIR)/build/zezirere
+	@echo "Files written in $(DEMO)/C/WC/ZEZIRERE:" && ls -l $(DEMO)/C/WC/ZEZIRERE
+
+test:
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEZIRERE_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

@@ -1,0 +1,74 @@
+#include "config/configuration.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/can_open_file.h"
+#include "platform/dos_path.h"
+#include "platform/drive_map.h"
+#include "platform/record_file.h"
+#include "text/string_helpers.h"
+
+namespace zezirere::config {
+
+text::BoundedString<25> HomeDir;
+text::BoundedString<40> DataPath;
+text::BoundedString<25> SysopName;
+text::BoundedString<30> BbsName;
+
+namespace {
+
+constexpr std::uint8_t kTries = 4;
+
+// The length-prefixed string at offset: the length byte, then the characters.
+std::string_view StringAt(const std::uint8_t* record, std::size_t offset) {
+  const std::size_t length = record[offset];
+  return {reinterpret_cast<const char*>(record + offset + 1), length};
+}
+
+}  // namespace
+
+std::optional<std::string> FindConfigDir() {
+  const std::optional<platform::DosPath> current = platform::Drives().CurrentDirectory();
+  if (!current) return std::nullopt;
+  const text::BoundedString<255> s = platform::DirectoryText(*current);
+
+  // Each try looks for the next backslash after the previous one. The backslash that ends S is
+  // never found, so the walk falls back to the bare name and then starts again at the root.
+  std::int16_t p = 0;
+  for (std::uint8_t attempt = 0; attempt < kTries; ++attempt) {
+    p = text::FindFrom(s, "\\", static_cast<std::uint8_t>(p + 1));
+    const std::string prefix = text::LeftString(s, static_cast<std::uint8_t>(p));
+    if (driver::CanOpenFile(prefix + "MAKEWILD.DAT")) return prefix;
+  }
+  return std::nullopt;
+}
+
+void TakeConfigStrings(const std::uint8_t* record) {
+  // The record is 4,561 bytes: every field and its 255 possible characters lie inside it.
+  DataPath = StringAt(record, kDataPathOffset);
+  BbsName = StringAt(record, kBbsNameOffset);
+  SysopName = StringAt(record, kSysopNameOffset);
+}
+
+void ReadConfig() {
+  const std::string name = HomeDir.str() + "Makewild.dat";
+  if (!driver::CanOpenFile(name)) return;
+  platform::RecordFile file;
+  file.Open(name, kConfigRecordSize);
+  std::array<std::uint8_t, kConfigRecordSize> record{};
+  file.Seek(0);
+  file.Read(record);
+  TakeConfigStrings(record.data());
+  file.Close();
+}
+
+void ResetConfig() {
+  HomeDir = "";
+  DataPath = "";
+  SysopName = "";
+  BbsName = "";
+}
+
+}  // namespace zezirere::config

@@ -1,0 +1,53 @@
+#include "driver/run.h"
+
+#include <unistd.h>
+
+#include "config/configuration.h"
+#include "driver/can_open_file.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/dos_error.h"
+#include "screen/main_screen.h"
+
+namespace zezirere::driver {
+
+int RunSequence() {
+  platform::Console& console = platform::TheConsole();
+  const std::optional<std::string> found = config::FindConfigDir();
+  if (found) config::HomeDir = *found;
+  if (!found || !CanOpenFile(config::HomeDir.str() + "Makewild.dat")) {
+    console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
+    return 0;
+  }
+  config::ReadConfig();
+  if (!CanOpenFile(config::DataPath.str() + "allusers.dat")) {
+    console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
+    return 0;
+  }
+  screen::DrawMainScreen();
+  return 0;
+}
+
+int Main() {
+  platform::Console& console = platform::TheConsole();
+  console.Start();
+  int exit_code = 0;
+  try {
+    exit_code = RunSequence();
+    console.Finish();
+  } catch (const platform::ProgramEnd& end) {
+    exit_code = end.exit_code;
+    console.Finish();
+  } catch (const platform::DosError& error) {
+    console.Finish();
+    platform::WriteAll(STDOUT_FILENO, platform::RuntimeErrorLine(error) + "\n");
+    exit_code = error.code();
+  }
+  return exit_code;
+}
+
+void ResetRunState() {
+  config::ResetConfig();
+}
+
+}  // namespace zezirere::driver

@@ -1,0 +1,134 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/dos_error.h"
+#include "platform/signals.h"
+
+namespace zezirere::platform {
+namespace {
+
+// A wait wakes at least this often to look at the signals recorded meanwhile.
+constexpr int kWaitSliceMs = 250;
+
+int ExitCodeFor(int signal_number) {
+  return signal_number == SIGINT ? 255 : 128 + signal_number;
+}
+
+}  // namespace
+
+void Console::Start() {
+  InstallSignalHandlers();
+  std::unique_ptr<Display> display = ::isatty(STDOUT_FILENO) == 1
+                                         ? MakeTerminalDisplay(STDOUT_FILENO)
+                                         : MakeTextDisplay(STDOUT_FILENO);
+  StartWith(std::move(display), MakeStandardInputKeys(STDIN_FILENO));
+}
+
+void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys) {
+  screen_ = ScreenModel{};
+  attribute_ = 0x07;
+  screen_mode_ = false;
+  finished_ = false;
+  display_ = std::move(display);
+  keys_ = std::move(keys);
+}
+
+void Console::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (display_) display_->Finish(screen_, screen_mode_);
+  if (keys_) keys_->Finish();
+}
+
+void Console::ClearScreen() {
+  ActOnSignals();
+  screen_.Clear(attribute_);
+  if (!screen_mode_) {
+    screen_mode_ = true;
+    display_->EnterScreenMode();
+  }
+  Changed();
+}
+
+void Console::GotoXY(int column, int row) {
+  ActOnSignals();
+  screen_.MoveTo(column, row);
+}
+
+void Console::Write(std::string_view characters) {
+  ActOnSignals();
+  for (const char c : characters) screen_.Put(static_cast<std::uint8_t>(c), attribute_);
+  if (screen_mode_) {
+    Changed();
+  } else {
+    display_->WriteLineMode(characters);
+  }
+}
+
+void Console::LineEnd() {
+  ActOnSignals();
+  screen_.LineEnd(attribute_);
+  if (screen_mode_) {
+    Changed();
+  } else {
+    display_->LineModeLineEnd();
+  }
+}
+
+bool Console::KeyPressed() {
+  ActOnSignals();
+  return keys_->KeyWaiting();
+}
+
+void Console::WaitForKeyEvent() {
+  ActOnSignals();
+  if (keys_->KeyWaiting()) return;
+  display_->ShowBeforeWait(screen_);
+  for (;;) {
+    const KeySource::WaitResult result = keys_->Wait(kWaitSliceMs);
+    ActOnSignals();
+    if (result != KeySource::WaitResult::kWoken) return;
+  }
+}
+
+void Console::Changed() {
+  display_->ScreenChanged(screen_);
+}
+
+void Console::ActOnSignals() {
+  if (finished_) return;
+  if (TakeStopRequest()) {
+    display_->Suspend(screen_);
+    keys_->Suspend();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    InstallSignalHandlers();
+    keys_->Resume();
+    display_->Resume(screen_);
+  }
+  if (TakeResize()) display_->Resized(screen_);
+  const int end_signal = PendingEndSignal();
+  if (end_signal == 0) return;
+  ForgetPendingSignals();
+  if (end_signal == SIGINT) {
+    // The console's own answer to Ctrl-C, as DOS gives it.
+    const std::string_view caret_c = "^C";
+    for (const char c : caret_c) screen_.Put(static_cast<std::uint8_t>(c), attribute_);
+    screen_.LineEnd(attribute_);
+    if (!screen_mode_) {
+      display_->WriteLineMode(caret_c);
+      display_->LineModeLineEnd();
+    }
+  }
+  throw ProgramEnd{ExitCodeFor(end_signal)};
+}
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+}  // namespace zezirere::platform

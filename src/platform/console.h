@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/screen_model.h"
+
+namespace zezirere::platform {
+
+// The DOS text console: an 80x25 screen model with a cursor and a current attribute, shown on
+// a display, and a keyboard that is only ever asked whether a key is waiting.
+//
+// Ctrl-C, SIGTERM and SIGHUP are acted on at the next console operation: Ctrl-C writes "^C" and
+// a line end; then ProgramEnd is thrown with the exit code (255 for Ctrl-C), and the run
+// unwinds to main(), which calls Finish().
+class Console {
+ public:
+  // Standard output and input of the process; installs the signal handlers.
+  void Start();
+  // Tests bring their own display and keys.
+  void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys);
+  // The last picture, the terminal put back. Safe to call more than once.
+  void Finish();
+
+  void ClearScreen();
+  // Column first; a position outside the screen is ignored.
+  void GotoXY(int column, int row);
+  int WhereX() const { return screen_.cursor_column(); }
+  int WhereY() const { return screen_.cursor_row(); }
+  void SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+  std::uint8_t attribute() const { return attribute_; }
+
+  // Writes code page 437 characters at the cursor in the current attribute.
+  void Write(std::string_view characters);
+  void LineEnd();
+  void WriteLine(std::string_view characters) {
+    Write(characters);
+    LineEnd();
+  }
+
+  // Whether a key is waiting; never reads it.
+  bool KeyPressed();
+  // Returns when a key is waiting, or at once when no key can come (input has ended).
+  void WaitForKeyEvent();
+
+  const ScreenModel& screen() const { return screen_; }
+  bool screen_mode() const { return screen_mode_; }
+
+ private:
+  void ActOnSignals();
+  void Changed();
+
+  ScreenModel screen_;
+  std::uint8_t attribute_ = 0x07;
+  bool screen_mode_ = false;
+  bool finished_ = true;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<KeySource> keys_;
+};
+
+// The console of this run.
+Console& TheConsole();
+
+}  // namespace zezirere::platform

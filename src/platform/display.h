@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+namespace zezirere::platform {
+
+// Where the console's picture goes. Until the first clear screen the console is in line mode
+// and its text goes out as lines; after it, in screen mode, the display shows the screen model.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Line mode: code page 437 characters as written, and the line ends between them.
+  virtual void WriteLineMode(std::string_view characters) = 0;
+  virtual void LineModeLineEnd() = 0;
+  // The first clear screen.
+  virtual void EnterScreenMode() {}
+  // The model changed; a display may hold the frame back to keep its frame rate.
+  virtual void ScreenChanged(const ScreenModel&) {}
+  // The program is about to wait for a key: the moment a person is meant to read the screen.
+  virtual void ShowBeforeWait(const ScreenModel& screen) = 0;
+  // The run ends: the last picture goes out and the display is put back as it was found.
+  virtual void Finish(const ScreenModel& screen, bool screen_mode) = 0;
+  // Ctrl-Z hands the display back; the resume draws it again.
+  virtual void Suspend(const ScreenModel&) {}
+  virtual void Resume(const ScreenModel&) {}
+  virtual void Resized(const ScreenModel&) {}
+};
+
+// Standard output is a terminal: the model drawn in colour at its top-left, by differences.
+std::unique_ptr<Display> MakeTerminalDisplay(int fd);
+// Standard output is a file or pipe: no escape sequences, the screen as text at every wait.
+std::unique_ptr<Display> MakeTextDisplay(int fd);
+
+// Writes all of bytes to fd; false when the output is gone (closed, broken pipe).
+bool WriteAll(int fd, std::string_view bytes);
+
+// The screen as text: 25 lines of UTF-8, trailing blanks removed, trailing empty lines dropped,
+// then an empty line.
+std::string ScreenAsText(const ScreenModel& screen);
+
+}  // namespace zezirere::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zezirere::platform {
+
+// One open host file descriptor, closed when it goes. Opening never throws: the DOS error code
+// of a failure is kept for the caller to report or to examine.
+class HostFile {
+ public:
+  enum class Mode { kReadOnly, kCreate, kAppend };
+
+  HostFile() = default;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  ~HostFile();
+
+  // Looks the DOS name up and opens it; returns 0 or the DOS error code. A directory opened as
+  // a file is refused with code 5, as DOS does.
+  int Open(std::string_view dos_name, Mode mode);
+  // Returns 0 or the DOS error code of a failing close.
+  int Close();
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace zezirere::platform

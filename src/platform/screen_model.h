@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zezirere::platform {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The 80x25 text screen as DOS holds it: cells of (character, attribute) and a cursor, both
+// counted from 1.
+class ScreenModel {
+ public:
+  // Every cell a space in the attribute; the cursor at (1, 1).
+  void Clear(std::uint8_t attribute);
+  // A position outside the screen leaves the cursor where it is.
+  void MoveTo(int column, int row);
+  // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
+  // cursor advances, wrapping after column 80 and scrolling after row 25.
+  void Put(std::uint8_t byte, std::uint8_t attribute);
+  // Column 1 of the next row, scrolling at the bottom.
+  void LineEnd(std::uint8_t attribute);
+
+  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  int cursor_column() const { return column_; }
+  int cursor_row() const { return row_; }
+
+ private:
+  void Scroll(std::uint8_t attribute);
+
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  int column_ = 1;
+  int row_ = 1;
+};
+
+}  // namespace zezirere::platform

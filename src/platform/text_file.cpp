@@ -1,0 +1,166 @@
+#include "platform/text_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/drive_map.h"
+
+namespace zezirere::platform {
+namespace {
+
+constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr char kEndOfFileMark = 26;
+
+}  // namespace
+
+TextFileWriter::~TextFileWriter() {
+  // Leaving a phase early (a key, Ctrl-C, a run-time error elsewhere) still completes the
+  // lines written so far.
+  try {
+    Flush();
+  } catch (const DosError&) {
+  }
+}
+
+void TextFileWriter::Create(std::string_view dos_name) {
+  dos_name_ = std::string(dos_name);
+  pending_.clear();
+  size_ = 0;
+  const int code = file_.Open(dos_name, HostFile::Mode::kCreate);
+  if (code != 0) Fail(code, "create");
+}
+
+void TextFileWriter::OpenForAppend(std::string_view dos_name) {
+  dos_name_ = std::string(dos_name);
+  pending_.clear();
+  const int code = file_.Open(dos_name, HostFile::Mode::kAppend);
+  if (code != 0) Fail(code, "append to");
+
+  struct stat info {};
+  if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "append to");
+  size_ = info.st_size;
+  const std::int64_t tail_start = size_ > 128 ? size_ - 128 : 0;
+  std::string tail(static_cast<std::size_t>(size_ - tail_start), '\0');
+  std::size_t got = 0;
+  while (got < tail.size()) {
+    const ssize_t n = ::pread(file_.fd(), tail.data() + got, tail.size() - got,
+                              static_cast<off_t>(tail_start + static_cast<std::int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const std::size_t mark = tail.find(kEndOfFileMark);
+  if (mark == std::string::npos || mark >= got) return;
+  size_ = tail_start + static_cast<std::int64_t>(mark);
+  if (::ftruncate(file_.fd(), static_cast<off_t>(size_)) != 0) {
+    Fail(DosCodeFromErrno(errno, true), "append to");
+  }
+}
+
+void TextFileWriter::WriteLine(std::string_view line) {
+  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
+  pending_.append(line);
+  pending_.append("\r\n");
+  if (pending_.size() >= kWriteChunk) Flush();
+}
+
+void TextFileWriter::Close() {
+  if (!file_.is_open()) return;
+  Flush();
+  const int code = file_.Close();
+  if (code != 0) Fail(code, "close");
+}
+
+void TextFileWriter::Flush() {
+  if (!file_.is_open() || pending_.empty()) return;
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::pwrite(file_.fd(), pending_.data() + done, pending_.size() - done,
+                               static_cast<off_t>(size_ + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // Keep the whole lines that reached the file and nothing of a broken one.
+      const std::size_t line_end = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+      const std::size_t keep = line_end == std::string::npos ? 0 : line_end + 1;
+      size_ += static_cast<std::int64_t>(keep);
+      pending_.clear();
+      const int code = n < 0 ? DosCodeFromErrno(errno, true) : dos_code::kDiskWriteError;
+      [[maybe_unused]] const int ignored = ::ftruncate(file_.fd(), static_cast<off_t>(size_));
+      Fail(code == dos_code::kHardwareFailure ? dos_code::kDiskWriteError : code, "write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  size_ += static_cast<std::int64_t>(done);
+  pending_.clear();
+}
+
+void TextFileWriter::Fail(int code, std::string_view operation) {
+  throw DosError(code, std::string(operation) + " " + FullDosName(Drives(), dos_name_));
+}
+
+void TextFileReader::Open(std::string_view dos_name) {
+  dos_name_ = std::string(dos_name);
+  buffer_.clear();
+  next_ = 0;
+  at_end_ = false;
+  const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
+  if (code != 0) Fail(code, "open");
+}
+
+bool TextFileReader::Refill() {
+  if (at_end_) return false;
+  buffer_.erase(0, next_);
+  next_ = 0;
+  char chunk[kWriteChunk];
+  for (;;) {
+    const ssize_t n = ::read(file_.fd(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
+    if (n == 0) {
+      at_end_ = true;
+      return false;
+    }
+    const std::string_view got(chunk, static_cast<std::size_t>(n));
+    const std::size_t mark = got.find(kEndOfFileMark);
+    buffer_.append(got.substr(0, mark));
+    if (mark != std::string_view::npos) at_end_ = true;
+    return true;
+  }
+}
+
+bool TextFileReader::ReadLine(std::string& line) {
+  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
+  for (;;) {
+    const std::size_t end = buffer_.find_first_of("\r\n", next_);
+    // A CR at the end of the buffer may be the first half of CR LF: read on before deciding.
+    const bool complete =
+        end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || at_end_);
+    if (complete) {
+      line.assign(buffer_, next_, end - next_);
+      next_ = end + 1;
+      if (buffer_[end] == '\r' && next_ < buffer_.size() && buffer_[next_] == '\n') ++next_;
+      return true;
+    }
+    if (!Refill()) {
+      if (next_ >= buffer_.size()) return false;
+      line.assign(buffer_, next_, std::string::npos);
+      next_ = buffer_.size();
+      return true;
+    }
+  }
+}
+
+void TextFileReader::Close() {
+  const int code = file_.Close();
+  if (code != 0) Fail(code, "close");
+}
+
+void TextFileReader::Fail(int code, std::string_view operation) {
+  throw DosError(code, std::string(operation) + " " + FullDosName(Drives(), dos_name_));
+}
+
+}  // namespace zezirere::platform

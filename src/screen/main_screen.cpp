@@ -1,0 +1,102 @@
+#include "screen/main_screen.h"
+
+#include "screen/color_output.h"
+#include "screen/glyphs.h"
+#include "text/string_helpers.h"
+
+namespace zezirere::screen {
+namespace {
+
+constexpr std::size_t kBannerTextWidth = 43;
+
+std::string Repeat(char c, std::size_t count) {
+  return std::string(count, c);
+}
+
+// The banner's middle line: the frame at columns 1 and 79, the title in columns 20 to 62.
+std::string BannerLine() {
+  const std::string title = ProgramTitle().substr(0, kBannerTextWidth);
+  const std::size_t left = (kBannerTextWidth - title.size()) / 2;
+  const std::string centred = text::PadRight(Repeat(' ', left) + title, kBannerTextWidth, 0);
+  return glyph::kSingleVertical + Repeat(' ', 18) + centred + Repeat(' ', 16) +
+         glyph::kSingleVertical;
+}
+
+void DrawBanner() {
+  using namespace color;
+  SetColors(kCyan, kBlue);
+  WriteText(glyph::kSingleTopLeft + Repeat(glyph::kSingleHorizontal, 77) + glyph::kSingleTopRight);
+  WriteLineEnd();
+  WriteText(BannerLine());
+  WriteLineEnd();
+  WriteText(glyph::kSingleBottomLeft + Repeat(glyph::kSingleHorizontal, 77) +
+            glyph::kSingleBottomRight);
+  WriteLineEnd();
+}
+
+void DrawBackground() {
+  using namespace color;
+  SetColors(kBlack, kLightGrey);
+  for (std::uint8_t row = 4; row <= 24; ++row) {
+    GotoRowCol(row, 1);
+    WriteText(Repeat(glyph::kShade, 79));
+    WriteLineEnd();
+  }
+  GotoRowCol(25, 1);
+  SetColors(kCyan, kBlue);
+  WriteText(Repeat(' ', 25) + "Press any key to end search..." + Repeat(' ', 24));
+}
+
+void DrawMainBox() {
+  using namespace color;
+  const std::string rule = Repeat(glyph::kDoubleHorizontal, 27);
+  GotoRowCol(8, 3);
+  SetColors(kBlue, kLightGreen);
+  WriteText(glyph::kDoubleTopLeft + rule + " KORV ZEDIdavar " + rule + glyph::kDoubleTopRight);
+  SetColors(kBlack, kLightGrey);
+  WriteText(Repeat(glyph::kShade, 2));
+
+  for (std::uint8_t row = 9; row <= 20; ++row) {
+    SetColors(kBlue, kLightGreen);
+    GotoRowCol(row, 3);
+    WriteText(glyph::kDoubleVertical + Repeat(' ', 70) + glyph::kDoubleVertical);
+    SetColors(kBlack, kDarkGrey);
+    WriteText(Repeat(glyph::kShade, 2));
+  }
+
+  GotoRowCol(20, 3);
+  SetColors(kBlue, kLightGreen);
+  WriteText(glyph::kDoubleBottomLeft + Repeat(glyph::kDoubleHorizontal, 70) +
+            glyph::kDoubleBottomRight);
+  WriteLineEnd();
+
+  GotoRowCol(21, 5);
+  SetColors(kBlack, kBlack);
+  WriteText(Repeat(glyph::kShade, 72));
+}
+
+}  // namespace
+
+std::string ProgramTitle() {
+  return std::string("ZEZIRERE v") + ZEZIRERE_VERSION + "  -  Duplicate User Finder";
+}
+
+void DrawMainScreen() {
+  SetColors(color::kBlack, color::kLightGrey);
+  ClearScreen();
+  DrawBanner();
+  DrawBackground();
+  DrawMainBox();
+  ParkCursor();
+  SetColors(color::kBlue, color::kLightCyan);
+}
+
+void ParkCursor() {
+  GotoRowCol(21, 5);
+  SetColors(color::kBlack, color::kBlack);
+  WriteText(" ");
+  WriteText(std::string(1, glyph::kBackspace));
+  SetColors(color::kBlue, color::kWhite);
+}
+
+}  // namespace zezirere::screen

@@ -1,0 +1,99 @@
+#include "screen/progress_bars.h"
+
+#include <string>
+
+#include "screen/color_output.h"
+#include "screen/glyphs.h"
+#include "screen/main_screen.h"
+#include "text/string_helpers.h"
+
+namespace zezirere::screen {
+namespace {
+
+constexpr std::uint8_t kPassBarRow = 15;
+constexpr std::uint8_t kOverallBarRow = 16;
+constexpr std::uint8_t kBarColumn = 14;
+constexpr std::uint8_t kNumberColumn = 65;
+constexpr std::uint8_t kTitleRow = 8;
+constexpr std::uint8_t kTitleColumn = 32;
+
+void ShowBar(std::uint8_t row, std::uint8_t percent) {
+  using namespace color;
+  if (percent == 0) {
+    GotoRowCol(row, kBarColumn);
+    SetColors(kBlue, kWhite);
+    WriteText(std::string(50, glyph::kShade));
+  }
+  GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
+  SetColors(kBlue, kYellow);
+  WriteText(std::string(1, glyph::kFullBlock));
+  SetColors(kBlue, kWhite);
+  GotoRowCol(row, kNumberColumn);
+  WriteText(text::Decimal(percent) + "%  ");
+  ParkCursor();
+}
+
+void WriteLetters(std::string_view letters, std::uint8_t foreground) {
+  SetColors(color::kBlue, foreground);
+  WriteText(letters);
+}
+
+}  // namespace
+
+void ShowPassPercent(std::uint8_t percent) {
+  ShowBar(kPassBarRow, percent);
+  AnimateTitle(percent);
+}
+
+void ShowOverallPercent(std::uint8_t percent) {
+  ShowBar(kOverallBarRow, percent);
+}
+
+void AnimateTitle(std::uint8_t percent) {
+  using namespace color;
+  const std::string digit = text::RightString(text::PadLeft(text::Decimal(percent), 3), 1);
+  switch (digit[0]) {
+    case '0':
+    case '6':
+      GotoRowCol(kTitleRow, kTitleColumn);
+      WriteLetters("K", kWhite);
+      WriteLetters("ORV", kLightGreen);
+      break;
+    case '2':
+    case '7':
+      GotoRowCol(kTitleRow, kTitleColumn + 1);
+      WriteLetters("O", kWhite);
+      WriteLetters("RV", kLightGreen);
+      GotoRowCol(kTitleRow, kTitleColumn);
+      WriteLetters("K", kLightGreen);
+      break;
+    case '3':
+    case '8':
+      GotoRowCol(kTitleRow, kTitleColumn + 2);
+      WriteLetters("R", kWhite);
+      WriteLetters("V", kLightGreen);
+      GotoRowCol(kTitleRow, kTitleColumn);
+      WriteLetters("KO", kLightGreen);
+      break;
+    case '4':
+    case '9':
+      GotoRowCol(kTitleRow, kTitleColumn + 3);
+      WriteLetters("V", kWhite);
+      GotoRowCol(kTitleRow, kTitleColumn);
+      WriteLetters("KOR", kLightGreen);
+      break;
+    default:  // 1 and 5 hold the letters still
+      return;
+  }
+  ParkCursor();
+}
+
+std::uint8_t Percentage(long long done, long long total) {
+  if (total <= 0) return 0;
+  const double percent = (static_cast<double>(done) / static_cast<double>(total)) * 100.0;
+  if (percent <= 0) return 0;
+  if (percent >= 100) return 100;
+  return static_cast<std::uint8_t>(percent);
+}
+
+}  // namespace zezirere::screen
