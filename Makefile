@@ -24,6 +24,11 @@ test:
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target zezirere zezirere_bench
+	$(BUILD)/bench/zezirere_bench
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -7,7 +7,12 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_error.h"
+#include "reports/duplicate_number_file.h"
+#include "reports/duplicate_report.h"
 #include "screen/main_screen.h"
+#include "search/duplicate_search.h"
+#include "search/pair_table.h"
+#include "search/user_database.h"
 
 namespace zezirere::driver {
 
@@ -25,6 +30,9 @@ int RunSequence() {
     return 0;
   }
   screen::DrawMainScreen();
+  search::RunDuplicateSearch();
+  reports::WriteDuplicateReport();
+  reports::UpdateDuplicateNumberFile();
   return 0;
 }
 

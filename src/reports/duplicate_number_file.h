@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zezirere::reports {
+
+// Creates rizazori.dup with its description block, or extends it with the numbers of the
+// listed phone pairs that it does not hold yet; then the end screens.
+void UpdateDuplicateNumberFile();
+
+}  // namespace zezirere::reports

@@ -1,0 +1,7 @@
+#include "search/duplicate_search.h"
+
+namespace zezirere::search {
+
+void RunDuplicateSearch() {}
+
+}  // namespace zezirere::search

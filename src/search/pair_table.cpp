@@ -1,0 +1,24 @@
+#include "search/pair_table.h"
+
+namespace zezirere::search {
+
+std::vector<DupePair> PairTable;
+std::int32_t PairCount = 0;
+std::int32_t PhonePairCount = 0;
+
+void ResetPairTable() {
+  PairTable.clear();
+  PairCount = 0;
+  PhonePairCount = 0;
+}
+
+void AppendPair(std::int32_t first_record, std::int32_t second_record) {
+  PairTable.push_back(DupePair{first_record, second_record});
+  PairCount = static_cast<std::int32_t>(PairTable.size());
+}
+
+void MarkPhonePairsEnd() {
+  PhonePairCount = PairCount;
+}
+
+}  // namespace zezirere::search

@@ -1,0 +1,90 @@
+#include "support/run_binary.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zezirere::testing {
+namespace {
+
+std::vector<std::string> CommandLine(const BinaryOptions& options) {
+  std::vector<std::string> argv;
+  if (options.unprivileged) {
+    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  argv.insert(argv.end(), options.prefix.begin(), options.prefix.end());
+  argv.push_back(ZEZIRERE_BINARY);
+  return argv;
+}
+
+}  // namespace
+
+BinaryRun RunProgram(const BinaryOptions& options) {
+  int input[2];
+  int output[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  const std::vector<std::string> argv_strings = CommandLine(options);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
+    ::close(input[0]);
+    ::close(input[1]);
+    ::close(output[0]);
+    ::close(output[1]);
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& arg : argv_strings) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!options.input.empty()) {
+    [[maybe_unused]] ssize_t ignored =
+        ::write(input[1], options.input.data(), options.input.size());
+  }
+  ::close(input[1]);
+
+  BinaryRun run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[65536];
+  for (;;) {
+    pollfd ready{output[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(child, SIGKILL);
+      break;
+    }
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+bool CanRunUnprivileged() {
+  static const bool can = std::system(
+                              "setpriv --reuid=65534 --regid=65534 --clear-groups true "
+                              ">/dev/null 2>&1") == 0;
+  return can;
+}
+
+}  // namespace zezirere::testing

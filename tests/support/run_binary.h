@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zezirere::testing {
+
+struct BinaryRun {
+  int exit_code = -1;  // the exit status, or 128 + the signal that ended it
+  std::string output;  // standard output and standard error together
+};
+
+struct BinaryOptions {
+  std::string directory;                           // working directory
+  std::map<std::string, std::string> environment;  // added to the test's environment
+  std::string input;                               // standard input; closed after it
+  bool unprivileged = false;                       // run through setpriv as nobody
+  std::vector<std::string> prefix;                 // e.g. {"sh", "-c", "ulimit -f 8; exec \"$0\""}
+};
+
+// Runs the built program (or another command given in prefix) and waits for it, 60 s at most.
+BinaryRun RunProgram(const BinaryOptions& options);
+
+// Whether setpriv can run a command as nobody here.
+bool CanRunUnprivileged();
+
+}  // namespace zezirere::testing
