@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drive_map.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "support/dos_tree.h"
+
+namespace zezirere::platform {
+namespace {
+
+using testing::DosTree;
+
+TEST(DosPath, AbsoluteFormsSeenFromTheCurrentDirectory) {
+  const DosPath current{'C', {"WC", "ZEZIRERE"}};
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"file.txt", "C:\\WC\\ZEZIRERE\\file.txt"},
+      {"..\\DATA\\x", "C:\\WC\\DATA\\x"},
+      {"..\\..\\..\\..\\x", "C:\\x"},  // never above the root
+      {"\\ROOT.DAT", "C:\\ROOT.DAT"},
+      {"c:\\a/b\\.\\c", "C:\\a\\b\\c"},
+      {"D:x", "D:\\x"},
+      {"C:x", "C:\\WC\\ZEZIRERE\\x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileText(AbsoluteDosPath(c.name, current)), c.expected);
+  EXPECT_EQ(DirectoryText(DosPath{'C', {}}), "C:\\");
+}
+
+TEST(DriveMap, CurrentDirectoryIsUpperCasedBelowTheDeepestDrive) {
+  DosTree tree;
+  tree.Enter("bbs/Wc");
+  DriveMap map;
+  map.Map('C', tree.root());
+  EXPECT_EQ(DirectoryText(*map.CurrentDirectory()), "C:\\BBS\\WC\\");
+  map.Map('D', tree.HostPath("bbs"));
+  EXPECT_EQ(DirectoryText(*map.CurrentDirectory()), "D:\\WC\\");
+  map.Map('D', tree.HostPath("elsewhere"));  // missing: unmapped
+  EXPECT_EQ(DirectoryText(*map.CurrentDirectory()), "C:\\BBS\\WC\\");
+}
+
+TEST(LookUp, CaseInsensitiveExactFirstAndErrorCodes) {
+  DosTree tree;
+  tree.WriteText("WC/DATA/ALLUSERS.DAT", "a");
+  tree.WriteText("WC/DATA/Same", "upper");
+  tree.WriteText("WC/DATA/same", "lower");
+  tree.WriteText("WC/PLAIN", "p");
+  tree.Enter("WC");
+  const DriveMap& drives = Drives();
+  EXPECT_EQ(LookUp(drives, "data\\allusers.dat", LookupPurpose::kOpen).path,
+            tree.HostPath("WC/DATA/ALLUSERS.DAT"));
+  EXPECT_EQ(LookUp(drives, "DATA\\same", LookupPurpose::kOpen).path, tree.HostPath("WC/DATA/same"));
+  EXPECT_EQ(LookUp(drives, "DATA\\SAME", LookupPurpose::kOpen).path, tree.HostPath("WC/DATA/Same"));
+  EXPECT_EQ(LookUp(drives, "DATA\\NONE", LookupPurpose::kOpen).error, 2);
+  EXPECT_EQ(LookUp(drives, "NODIR\\NONE", LookupPurpose::kOpen).error, 3);
+  EXPECT_EQ(LookUp(drives, "PLAIN\\NONE", LookupPurpose::kOpen).error, 3);
+  EXPECT_EQ(LookUp(drives, "Q:\\NONE", LookupPurpose::kOpen).error, 3);
+  EXPECT_EQ(LookUp(drives, "data\\new.txt", LookupPurpose::kCreate).path,
+            tree.HostPath("WC/DATA/new.txt"));
+  EXPECT_EQ(LookUp(drives, "data\\ALLUSERS.dat", LookupPurpose::kCreate).path,
+            tree.HostPath("WC/DATA/ALLUSERS.DAT"));
+}
+
+TEST(RecordFile, CountsWholeRecordsAndShortReadsAre100) {
+  DosTree tree;
+  tree.WriteText("F.DAT", std::string(25, 'r'));
+  tree.Enter("");
+  for (const std::size_t cache : {std::size_t{0}, std::size_t{1000}}) {
+    RecordFile file;
+    file.Open("f.dat", 10, cache);
+    EXPECT_EQ(file.RecordCount(), 2);
+    std::uint8_t record[10];
+    file.Seek(1);
+    file.Read(record);
+    try {
+      file.Read(record);  // record 2 holds only 5 bytes
+      FAIL();
+    } catch (const DosError& error) {
+      EXPECT_EQ(error.code(), 100);
+      EXPECT_EQ(error.place(), "read C:\\f.dat");
+    }
+    file.Close();
+    EXPECT_THROW(file.Read(record), DosError);
+  }
+}
+
+TEST(RecordFile, OpenFailuresCarryTheirCodes) {
+  DosTree tree;
+  tree.MakeDirectory("DIR");
+  tree.Enter("");
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {{"MISSING", 2}, {"NODIR\\X", 3}, {"DIR", 5}};
+  for (const auto& c : cases) {
+    RecordFile file;
+    try {
+      file.Open(c.name, 10);
+      FAIL() << c.name;
+    } catch (const DosError& error) {
+      EXPECT_EQ(error.code(), c.code) << c.name;
+    }
+  }
+}
+
+TEST(TextFile, WritesCrLfAndReadsEveryLineEnd) {
+  DosTree tree;
+  tree.Enter("");
+  TextFileWriter writer;
+  writer.Create("out.txt");
+  writer.WriteLine("one");
+  writer.WriteLine("");
+  writer.WriteLine("three");
+  writer.Close();
+  EXPECT_EQ(tree.ReadFile("out.txt"), "one\r\n\r\nthree\r\n");
+
+  tree.WriteText("in.txt",
+                 "a\r\nb\nc\rd\r\n\r\ne\x1a"
+                 "after");
+  TextFileReader reader;
+  reader.Open("IN.TXT");
+  std::string line;
+  std::vector<std::string> lines;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  reader.Close();
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(TextFile, AppendCutsAtTheEndOfFileMarkInTheLast128Bytes) {
+  DosTree tree;
+  tree.Enter("");
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"old\r\n\x1a", "old\r\nnew\r\n"},
+      {"old\r\n\x1a\x1a junk", "old\r\nnew\r\n"},
+      {"old\r\n", "old\r\nnew\r\n"},
+      {"", "new\r\n"},
+      // A mark further back than 128 bytes from the end stays.
+      {"\x1a" + std::string(200, 'x'), "\x1a" + std::string(200, 'x') + "new\r\n"},
+  };
+  for (const auto& c : cases) {
+    tree.WriteText("f.dup", c.before);
+    TextFileWriter writer;
+    writer.OpenForAppend("F.DUP");
+    writer.WriteLine("new");
+    writer.Close();
+    EXPECT_EQ(tree.ReadFile("f.dup"), c.after);
+  }
+}
+
+TEST(TextFile, LinesWrittenSoFarReachTheFileWhenTheWriterIsAbandoned) {
+  DosTree tree;
+  tree.Enter("");
+  {
+    TextFileWriter writer;
+    writer.Create("log.txt");
+    writer.WriteLine("kept");
+  }
+  EXPECT_EQ(tree.ReadFile("log.txt"), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace zezirere::platform
