@@ -29,6 +29,18 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target zezirere zezirere_bench
 	$(BUILD)/bench/zezirere_bench
 
+# Each fuzzer runs FUZZ_SECONDS on its corpus; new inputs it finds go to build/fuzz/found/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEZIRERE_FUZZ=ON -DZEZIRERE_TESTS=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	for target in build/fuzz/fuzz/fuzz_*; do \
+	  name=$${target##*/fuzz_}; mkdir -p build/fuzz/found/$$name; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    build/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
