@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_error.h"
+#include "platform/standard_streams.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
 #include "screen/main_screen.h"
@@ -37,6 +38,7 @@ int RunSequence() {
 }
 
 int Main() {
+  platform::EnsureStandardStreams();
   platform::Console& console = platform::TheConsole();
   console.Start();
   int exit_code = 0;
