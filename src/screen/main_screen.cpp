@@ -13,12 +13,12 @@ std::string Repeat(char c, std::size_t count) {
   return std::string(count, c);
 }
 
-// The banner's middle line: the frame at columns 1 and 79, the title in columns 20 to 62.
+// The banner's middle line: the frame at columns 1 and 79, the title from column 20, filled
+// with blanks to column 62.
 std::string BannerLine() {
-  const std::string title = ProgramTitle().substr(0, kBannerTextWidth);
-  const std::size_t left = (kBannerTextWidth - title.size()) / 2;
-  const std::string centred = text::PadRight(Repeat(' ', left) + title, kBannerTextWidth, 0);
-  return glyph::kSingleVertical + Repeat(' ', 18) + centred + Repeat(' ', 16) +
+  const std::string title =
+      text::PadRight(ProgramTitle().substr(0, kBannerTextWidth), kBannerTextWidth, 0);
+  return glyph::kSingleVertical + Repeat(' ', 18) + title + Repeat(' ', 16) +
          glyph::kSingleVertical;
 }
 
