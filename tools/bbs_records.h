@@ -36,6 +36,9 @@ void WriteHostFile(const std::string& path, const std::vector<std::uint8_t>& byt
 // A deterministic user base of `count` users in which some share numbers and passwords.
 std::vector<UserFields> SampleUsers(int count, std::uint32_t seed);
 
+// Gives `crowd` users spread evenly over the base the same voice number: the heavy case.
+void ShareOneVoiceNumber(std::vector<UserFields>& users, int crowd, const std::string& number);
+
 // Lays out a DOS tree under root: C/WC/MAKEWILD.DAT (data path C:\WC\DATA\),
 // C/WC/DATA/ALLUSERS.DAT holding users, and an empty C/WC/ZEZIRERE/.
 void WriteSampleTree(const std::string& root, const std::vector<UserFields>& users);

@@ -1,20 +1,32 @@
-// Builds a sample BBS as a DOS tree: make_sample_bbs DIR [USERS [SEED]].
+// Builds a sample BBS as a DOS tree: make_sample_bbs DIR [USERS [SEED]] [--crowd N]
+// --crowd N gives N users one shared voice number, for heavy duplication.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "bbs_records.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: make_sample_bbs DIR [USERS [SEED]]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int crowd = 0;
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--crowd") continue;
+    crowd = std::atoi(args[i + 1].c_str());
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    break;
+  }
+  if (args.empty() || args.size() > 3) {
+    std::fprintf(stderr, "usage: make_sample_bbs DIR [USERS [SEED]] [--crowd N]\n");
     return 2;
   }
-  const int users = argc > 2 ? std::atoi(argv[2]) : 300;
-  const auto seed = static_cast<std::uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1);
+  const int users = args.size() > 1 ? std::atoi(args[1].c_str()) : 300;
+  const auto seed = static_cast<std::uint32_t>(args.size() > 2 ? std::stoul(args[2]) : 1);
   try {
-    zezirere::tools::WriteSampleTree(argv[1], zezirere::tools::SampleUsers(users, seed));
+    std::vector<zezirere::tools::UserFields> base = zezirere::tools::SampleUsers(users, seed);
+    zezirere::tools::ShareOneVoiceNumber(base, crowd, "555-000-0000");
+    zezirere::tools::WriteSampleTree(args[0], base);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_sample_bbs: %s\n", error.what());
     return 1;
