@@ -21,9 +21,9 @@ int ExitCodeFor(int signal_number) {
 
 void Console::Start() {
   InstallSignalHandlers();
-  std::unique_ptr<Display> display = ::isatty(STDOUT_FILENO) == 1
-                                         ? MakeTerminalDisplay(STDOUT_FILENO)
-                                         : MakeTextDisplay(STDOUT_FILENO);
+  std::unique_ptr<Display> display =
+      ::isatty(STDOUT_FILENO) == 1 ? MakeTerminalDisplay(STDOUT_FILENO, AnnouncedTerminalColours())
+                                   : MakeTextDisplay(STDOUT_FILENO);
   StartWith(std::move(display), MakeStandardInputKeys(STDIN_FILENO));
 }
 
@@ -80,13 +80,16 @@ void Console::LineEnd() {
 
 bool Console::KeyPressed() {
   ActOnSignals();
+  display_->FlushIfDue(screen_);
   return keys_->KeyWaiting();
 }
 
+// The screen is shown even when a key is already waiting: a wait is the moment a person is meant
+// to read it, and the text display writes it out then.
 void Console::WaitForKeyEvent() {
   ActOnSignals();
-  if (keys_->KeyWaiting()) return;
   display_->ShowBeforeWait(screen_);
+  if (keys_->KeyWaiting()) return;
   for (;;) {
     const KeySource::WaitResult result = keys_->Wait(kWaitSliceMs);
     ActOnSignals();
@@ -100,16 +103,21 @@ void Console::Changed() {
 
 void Console::ActOnSignals() {
   if (finished_) return;
-  if (TakeStopRequest()) {
+  // The terminal is handed back in the reverse order of taking it, and taken again after any
+  // stop: a shell may have put its own modes and output on it meanwhile.
+  const bool stop = TakeStopRequest();
+  if (stop) {
     display_->Suspend(screen_);
     keys_->Suspend();
-    std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);
-    InstallSignalHandlers();
+    StopForCtrlZ();
+  }
+  if (TakeContinued() || stop) {
+    TakeResize();
     keys_->Resume();
     display_->Resume(screen_);
+  } else if (TakeResize()) {
+    display_->Resized(screen_);
   }
-  if (TakeResize()) display_->Resized(screen_);
   const int end_signal = PendingEndSignal();
   if (end_signal == 0) return;
   ForgetPendingSignals();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/screen_model.h"
@@ -19,18 +20,28 @@ class Display {
   virtual void EnterScreenMode() {}
   // The model changed; a display may hold the frame back to keep its frame rate.
   virtual void ScreenChanged(const ScreenModel&) {}
+  // The program tests for a key: a frame held back goes out once its time has come, since the
+  // work between two writes may take long.
+  virtual void FlushIfDue(const ScreenModel&) {}
   // The program is about to wait for a key: the moment a person is meant to read the screen.
   virtual void ShowBeforeWait(const ScreenModel& screen) = 0;
   // The run ends: the last picture goes out and the display is put back as it was found.
   virtual void Finish(const ScreenModel& screen, bool screen_mode) = 0;
-  // Ctrl-Z hands the display back; the resume draws it again.
+  // Ctrl-Z hands the display back; the resume (also after any other stop) draws it again.
   virtual void Suspend(const ScreenModel&) {}
   virtual void Resume(const ScreenModel&) {}
+  // The terminal's size changed: everything is drawn again, clipped to the new size.
   virtual void Resized(const ScreenModel&) {}
 };
 
+// How the terminal display names colours: the 16 ANSI colours, or the VGA palette in 24-bit
+// colour where the terminal announces it (COLORTERM), which shows DOS brown as brown everywhere.
+enum class TerminalColours { kAnsi, kVga24Bit };
+TerminalColours AnnouncedTerminalColours();
+
 // Standard output is a terminal: the model drawn in colour at its top-left, by differences.
-std::unique_ptr<Display> MakeTerminalDisplay(int fd);
+std::unique_ptr<Display> MakeTerminalDisplay(int fd,
+                                             TerminalColours colours = TerminalColours::kAnsi);
 // Standard output is a file or pipe: no escape sequences, the screen as text at every wait.
 std::unique_ptr<Display> MakeTextDisplay(int fd);
 

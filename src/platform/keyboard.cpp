@@ -3,39 +3,24 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-
-#include "platform/signals.h"
+#include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// The search asks once per user; asking the kernel more often than this gains nothing.
-constexpr auto kProbeInterval = std::chrono::milliseconds(1);
 
 class StandardInputKeys : public KeySource {
  public:
   explicit StandardInputKeys(int fd) : fd_(fd) {
     struct stat info {};
     regular_file_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    terminal_ = ::isatty(fd_) == 1 && ::tcgetattr(fd_, &saved_) == 0;
-    TakeTerminal();
+    modes_.Take(fd_);
   }
 
-  ~StandardInputKeys() override { Finish(); }
-
+  // A key, once seen, stays waiting: nothing ever reads it.
   bool KeyWaiting() override {
-    if (key_seen_) return true;
-    const auto now = Clock::now();
-    if (probed_ && now - last_probe_ < kProbeInterval) return false;
-    probed_ = true;
-    last_probe_ = now;
-    key_seen_ = Probe() == WaitResult::kKey;
+    if (!key_seen_) key_seen_ = Probe() == WaitResult::kKey;
     return key_seen_;
   }
 
@@ -44,19 +29,17 @@ class StandardInputKeys : public KeySource {
     const WaitResult now = Probe();
     if (now != WaitResult::kWoken) return Remember(now);
     pollfd input{fd_, POLLIN, 0};
-    const int ready = ::poll(&input, 1, timeout_ms);
-    if (ready <= 0) return WaitResult::kWoken;
+    if (::poll(&input, 1, timeout_ms) <= 0) return WaitResult::kWoken;
     return Remember(Probe());
   }
 
-  void Suspend() override { GiveTerminal(); }
-  void Resume() override { TakeTerminal(); }
-
-  void Finish() override {
-    if (!terminal_ || !taken_) return;
-    ::tcflush(fd_, TCIFLUSH);
-    GiveTerminal();
+  // A key typed before Ctrl-Z still counts, but must not reach the shell.
+  void Suspend() override {
+    KeyWaiting();
+    modes_.Give(true);
   }
+  void Resume() override { modes_.Retake(); }
+  void Finish() override { modes_.Give(true); }
 
  private:
   WaitResult Remember(WaitResult result) {
@@ -65,6 +48,7 @@ class StandardInputKeys : public KeySource {
   }
 
   // kKey when a byte can be read, kEndOfInput when none can ever come, kWoken otherwise.
+  // Nothing is read: a poll without timeout and a count of the bytes waiting.
   WaitResult Probe() {
     if (regular_file_) {
       struct stat info {};
@@ -77,35 +61,15 @@ class StandardInputKeys : public KeySource {
     if (input.revents & POLLNVAL) return WaitResult::kEndOfInput;
     int available = 0;
     if (::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) return WaitResult::kKey;
+    // Readable with nothing to read: the end of the input (or a device that cannot say).
     if (input.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kEndOfInput;
     return WaitResult::kWoken;
   }
 
-  void TakeTerminal() {
-    if (!terminal_ || taken_) return;
-    termios modes = saved_;
-    modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    SetCrashTerminalModes(fd_, &saved_);
-    taken_ = ::tcsetattr(fd_, TCSANOW, &modes) == 0;
-  }
-
-  void GiveTerminal() {
-    if (!terminal_ || !taken_) return;
-    ::tcsetattr(fd_, TCSANOW, &saved_);
-    ClearCrashTerminalModes();
-    taken_ = false;
-  }
-
   int fd_;
   bool regular_file_ = false;
-  bool terminal_ = false;
-  bool taken_ = false;
-  termios saved_{};
+  KeyboardModes modes_;
   bool key_seen_ = false;
-  bool probed_ = false;
-  Clock::time_point last_probe_{};
 };
 
 }  // namespace

@@ -1,28 +1,25 @@
 #pragma once
 
-#include <string_view>
-
 namespace zezirere::platform {
 
 // The signals a run reacts to. Handlers only record the signal; the console acts on it at its
-// next operation, outside the handler. Crash signals run one fixed restore and re-raise.
+// next operation, outside the handler. Crash signals (and the other signals that would end the
+// process on the spot, such as Ctrl-\) run the one fixed terminal restore and re-raise.
+// A signal that was ignored when the program started stays ignored (nohup, background jobs).
 void InstallSignalHandlers();
 
 // The pending request to end the run: SIGINT, SIGTERM or SIGHUP, or 0.
 int PendingEndSignal();
 // True once for every Ctrl-Z (SIGTSTP) not yet handled.
 bool TakeStopRequest();
+// True once after the process was continued (SIGCONT) and that was not yet handled.
+bool TakeContinued();
 // True once for every terminal resize not yet handled.
 bool TakeResize();
-
-// What a crash must send to the terminal to leave it usable, and the terminal modes to put back.
-// Kept in fixed storage: the crash handler may not allocate.
-void SetCrashRestore(std::string_view terminal_bytes);
-void SetCrashTerminalModes(int fd, const void* termios_modes);
-void ClearCrashRestore();
-void ClearCrashTerminalModes();
-
-// Forgets the recorded end signal once it has been acted on.
+// Forgets every recorded signal once the run has acted on it.
 void ForgetPendingSignals();
+
+// Stops the process as Ctrl-Z asks (the terminal already handed back); returns once continued.
+void StopForCtrlZ();
 
 }  // namespace zezirere::platform

@@ -1,91 +1,117 @@
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/display.h"
-#include "platform/signals.h"
+#include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// About 60 frames a second: over a slow line a burst of small updates becomes one frame.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-
-// What every way out of screen mode sends: colours reset, autowrap on, cursor shown.
-constexpr std::string_view kLeaveScreenMode = "\x1b[0m\x1b[?7h\x1b[?25h";
-// Entering screen mode: cursor hidden, autowrap off so that cell (80, 25) never scrolls.
-constexpr std::string_view kEnterScreenMode = "\x1b[?25l\x1b[?7l";
 
 // DOS colour numbers run blue-green-red from the low bit, ANSI red-green-blue.
 constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string ColourCodes(std::uint8_t attribute) {
+struct Rgb {
+  int red, green, blue;
+};
+// The VGA text-mode palette; colour 6 is brown, not dark yellow.
+constexpr std::array<Rgb, 16> kVgaPalette = {{{0, 0, 0},
+                                              {0, 0, 170},
+                                              {0, 170, 0},
+                                              {0, 170, 170},
+                                              {170, 0, 0},
+                                              {170, 0, 170},
+                                              {170, 85, 0},
+                                              {170, 170, 170},
+                                              {85, 85, 85},
+                                              {85, 85, 255},
+                                              {85, 255, 85},
+                                              {85, 255, 255},
+                                              {255, 85, 85},
+                                              {255, 85, 255},
+                                              {255, 255, 85},
+                                              {255, 255, 255}}};
+
+// Every cell in explicit colours, never the terminal's defaults, so that a light terminal theme
+// still shows the DOS picture.
+std::string ColourCodes(std::uint8_t attribute, TerminalColours colours) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
+  const char* blink = (attribute & 0x80) ? ";5" : "";
+  char codes[64];
+  if (colours == TerminalColours::kVga24Bit) {
+    const Rgb& f = kVgaPalette[foreground];
+    const Rgb& b = kVgaPalette[background];
+    std::snprintf(codes, sizeof codes, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%d%sm", f.red, f.green,
+                  f.blue, b.red, b.green, b.blue, blink);
+    return codes;
+  }
   const int foreground_code =
       foreground < 8 ? 30 + kDosToAnsi[foreground] : 90 + kDosToAnsi[foreground - 8];
-  char codes[48];
   std::snprintf(codes, sizeof codes, "\x1b[0;%d;%d%sm", foreground_code,
-                40 + kDosToAnsi[background], (attribute & 0x80) ? ";5" : "");
+                40 + kDosToAnsi[background], blink);
   return codes;
 }
 
 std::string MoveCursor(int column, int row) {
-  char codes[48];
+  char codes[32];
   std::snprintf(codes, sizeof codes, "\x1b[%d;%dH", row, column);
   return codes;
 }
 
 class TerminalDisplay : public Display {
  public:
-  explicit TerminalDisplay(int fd) : fd_(fd) {}
+  TerminalDisplay(int fd, TerminalColours colours) : fd_(fd), colours_(colours) {}
 
   void WriteLineMode(std::string_view characters) override { Send(Cp437ToUtf8(characters)); }
   void LineModeLineEnd() override { Send("\n"); }
 
   void EnterScreenMode() override {
     screen_mode_ = true;
-    MeasureTerminal();
-    SetCrashRestore(std::string(kLeaveScreenMode) + "\r\n");
-    Send(std::string(kEnterScreenMode) + "\x1b[0m\x1b[H\x1b[2J");
-    shown_valid_ = false;
+    Enter();
   }
 
   void ScreenChanged(const ScreenModel& screen) override {
     if (!screen_mode_) return;
+    dirty_ = true;
+    FlushIfDue(screen);
+  }
+
+  void FlushIfDue(const ScreenModel& screen) override {
+    if (!screen_mode_ || !dirty_) return;
     if (Clock::now() - last_frame_ < kFrameInterval) return;
-    Draw(screen);
+    Send(Frame(screen));
   }
 
   void ShowBeforeWait(const ScreenModel& screen) override {
-    if (screen_mode_) Draw(screen);
+    if (screen_mode_) Send(Frame(screen));
   }
 
-  void Finish(const ScreenModel& screen, bool screen_mode) override {
-    if (!screen_mode || !screen_mode_) return;
-    Draw(screen);
-    Leave(screen);
+  void Finish(const ScreenModel& screen, bool) override {
+    if (!screen_mode_) return;
+    Send(Frame(screen) + Leave(screen));
     screen_mode_ = false;
   }
 
   void Suspend(const ScreenModel& screen) override {
     if (!screen_mode_) return;
-    Draw(screen);
-    Leave(screen);
+    Send(Frame(screen) + Leave(screen));
   }
 
   void Resume(const ScreenModel& screen) override {
     if (!screen_mode_) return;
-    MeasureTerminal();
-    SetCrashRestore(std::string(kLeaveScreenMode) + "\r\n");
-    Send(std::string(kEnterScreenMode) + "\x1b[0m\x1b[H\x1b[2J");
-    shown_valid_ = false;
-    Draw(screen);
+    Enter();
+    Send(Frame(screen));
   }
 
   void Resized(const ScreenModel& screen) override { Resume(screen); }
@@ -99,15 +125,33 @@ class TerminalDisplay : public Display {
     }
   }
 
-  // Sends the cells that differ from what the terminal shows, in one write.
-  void Draw(const ScreenModel& screen) {
-    last_frame_ = Clock::now();
-    std::string frame;
+  // Screen mode taken (again): the terminal is cleared, so everything is drawn anew.
+  void Enter() {
+    MeasureTerminal();
+    pending_ = EnterScreenModeBytes(fd_);
+    shown_valid_ = false;
+    dirty_ = true;
+  }
+
+  // The terminal put back as it was found, the cursor where the screen's cursor stands.
+  std::string Leave(const ScreenModel& screen) const {
+    return LeaveScreenModeBytes(ClippedColumn(screen.cursor_column()),
+                                ClippedRow(screen.cursor_row()));
+  }
+
+  int ClippedColumn(int column) const { return column < columns_ ? column : columns_; }
+  int ClippedRow(int row) const { return row < rows_ ? row : rows_; }
+
+  // The cells that differ from what the terminal shows, clipped to its size; colour codes only
+  // where they change and cursor moves only where cells are not adjacent.
+  std::string Frame(const ScreenModel& screen) {
+    std::string frame = std::move(pending_);
+    pending_.clear();
     int next_column = -1;
     int next_row = -1;
     int attribute = -1;
-    const int last_row = rows_ < kScreenRows ? rows_ : kScreenRows;
-    const int last_column = columns_ < kScreenColumns ? columns_ : kScreenColumns;
+    const int last_row = ClippedRow(kScreenRows);
+    const int last_column = ClippedColumn(kScreenColumns);
     for (int row = 1; row <= last_row; ++row) {
       for (int column = 1; column <= last_column; ++column) {
         const Cell& cell = screen.At(column, row);
@@ -116,7 +160,7 @@ class TerminalDisplay : public Display {
         if (column != next_column || row != next_row) frame += MoveCursor(column, row);
         if (cell.attribute != attribute) {
           attribute = cell.attribute;
-          frame += ColourCodes(cell.attribute);
+          frame += ColourCodes(cell.attribute, colours_);
         }
         frame += Cp437Glyph(cell.character);
         shown = cell;
@@ -125,35 +169,41 @@ class TerminalDisplay : public Display {
       }
     }
     shown_valid_ = true;
-    if (!frame.empty()) Send(frame);
+    dirty_ = false;
+    last_frame_ = Clock::now();
+    NoteScreenCursor(ClippedColumn(screen.cursor_column()), ClippedRow(screen.cursor_row()));
+    return frame;
   }
 
-  // Puts the terminal back as it was found, the cursor where the screen's cursor stands.
-  void Leave(const ScreenModel& screen) {
-    const int row = screen.cursor_row() < rows_ ? screen.cursor_row() : rows_;
-    const int column = screen.cursor_column() < columns_ ? screen.cursor_column() : columns_;
-    Send(std::string(kLeaveScreenMode) + MoveCursor(column, row));
-    ClearCrashRestore();
-  }
-
+  // One write per frame; once the terminal is gone nothing more is tried.
   void Send(const std::string& bytes) {
-    if (!gone_) gone_ = !WriteAll(fd_, bytes);
+    if (!gone_ && !bytes.empty()) gone_ = !WriteAll(fd_, bytes);
   }
 
   int fd_;
+  TerminalColours colours_;
   bool gone_ = false;
   bool screen_mode_ = false;
   int columns_ = kScreenColumns;
   int rows_ = kScreenRows;
+  std::string pending_;
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
   bool shown_valid_ = false;
+  bool dirty_ = false;
   Clock::time_point last_frame_{};
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fd) {
-  return std::make_unique<TerminalDisplay>(fd);
+TerminalColours AnnouncedTerminalColours() {
+  const char* announced = std::getenv("COLORTERM");
+  const std::string_view value = announced != nullptr ? announced : "";
+  return value == "truecolor" || value == "24bit" ? TerminalColours::kVga24Bit
+                                                  : TerminalColours::kAnsi;
+}
+
+std::unique_ptr<Display> MakeTerminalDisplay(int fd, TerminalColours colours) {
+  return std::make_unique<TerminalDisplay>(fd, colours);
 }
 
 }  // namespace zezirere::platform

@@ -1,0 +1,170 @@
+#include "platform/keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "terminal_test_support.h"
+
+namespace zezirere::platform {
+namespace {
+
+using WaitResult = KeySource::WaitResult;
+
+class Pipe {
+ public:
+  Pipe() {
+    if (::pipe(ends_) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~Pipe() {
+    CloseWriter();
+    ::close(ends_[0]);
+  }
+  int reader() const { return ends_[0]; }
+  void Write(std::string_view bytes) const {
+    ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void CloseWriter() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
+  }
+
+ private:
+  int ends_[2];
+};
+
+std::chrono::milliseconds TimeOf(const std::function<void()>& action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+TEST(PipedKeys, WaitingByteIsAKeyAndStaysUnread) {
+  Pipe input;
+  input.Write("q");
+  const auto keys = MakeStandardInputKeys(input.reader());
+  EXPECT_TRUE(keys->KeyWaiting());
+  EXPECT_TRUE(keys->KeyWaiting());
+  EXPECT_EQ(keys->Wait(10'000), WaitResult::kKey);
+  char byte = 0;
+  ASSERT_EQ(::read(input.reader(), &byte, 1), 1);
+  EXPECT_EQ(byte, 'q');
+}
+
+TEST(PipedKeys, LastBytesBeforeTheEndAreStillAKey) {
+  Pipe input;
+  input.Write("\n");
+  input.CloseWriter();
+  const auto keys = MakeStandardInputKeys(input.reader());
+  EXPECT_TRUE(keys->KeyWaiting());
+}
+
+TEST(PipedKeys, EndOfInputIsNoKeyAndAWaitReturnsAtOnce) {
+  Pipe input;
+  input.CloseWriter();
+  const auto keys = MakeStandardInputKeys(input.reader());
+  EXPECT_FALSE(keys->KeyWaiting());
+  WaitResult result{};
+  EXPECT_LT(TimeOf([&] { result = keys->Wait(10'000); }).count(), 1000);
+  EXPECT_EQ(result, WaitResult::kEndOfInput);
+  EXPECT_FALSE(keys->KeyWaiting());
+}
+
+TEST(PipedKeys, OpenEmptyInputWaitsUntilAKeyOrTheTimeout) {
+  Pipe input;
+  const auto keys = MakeStandardInputKeys(input.reader());
+  EXPECT_FALSE(keys->KeyWaiting());
+  EXPECT_EQ(keys->Wait(20), WaitResult::kWoken);
+  input.Write("k");
+  EXPECT_EQ(keys->Wait(10'000), WaitResult::kKey);
+  EXPECT_TRUE(keys->KeyWaiting());
+}
+
+TEST(FileKeys, UnreadBytesOfAFileAreAKeyAnEmptyFileIsTheEnd) {
+  const struct {
+    std::string content;
+    bool key;
+  } cases[] = {{"x", true}, {"", false}};
+  for (const auto& c : cases) {
+    char path[] = "/tmp/zezirere-keys-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, c.content.data(), c.content.size()),
+              static_cast<ssize_t>(c.content.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    const auto keys = MakeStandardInputKeys(fd);
+    EXPECT_EQ(keys->KeyWaiting(), c.key) << "content '" << c.content << "'";
+    EXPECT_EQ(keys->Wait(10'000), c.key ? WaitResult::kKey : WaitResult::kEndOfInput);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0);
+    ::close(fd);
+    ::unlink(path);
+  }
+}
+
+TEST(FileKeys, NullDeviceIsTheEndOfInput) {
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const auto keys = MakeStandardInputKeys(fd);
+  EXPECT_FALSE(keys->KeyWaiting());
+  EXPECT_EQ(keys->Wait(10'000), WaitResult::kEndOfInput);
+  ::close(fd);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+TEST(TerminalKeys, TerminalIsNonCanonicalWithoutEchoForTheRunAndGivenBackAtTheEnd) {
+  PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
+  const termios before = terminal.CurrentModes();
+  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  const termios during = terminal.CurrentModes();
+  EXPECT_EQ(during.c_lflag & ICANON, 0u);
+  EXPECT_EQ(during.c_lflag & ECHO, 0u);
+  EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl-C must stay a signal";
+
+  EXPECT_FALSE(keys->KeyWaiting());
+  terminal.Type("y");
+  EXPECT_EQ(keys->Wait(10'000), WaitResult::kKey);
+  EXPECT_TRUE(keys->KeyWaiting());
+  EXPECT_EQ(terminal.Unread(), 1) << "the key test never reads";
+
+  terminal.Type("more keys");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (terminal.Unread() < 10 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(terminal.Unread(), 10);
+  keys->Finish();
+  EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
+  EXPECT_EQ(terminal.Unread(), 0) << "unread keys would leak into the shell";
+  keys->Finish();
+  EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
+}
+
+TEST(TerminalKeys, SuspendGivesTheModesBackAndResumeTakesThemAgain) {
+  PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
+  const termios before = terminal.CurrentModes();
+  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  terminal.Type("k");
+  ASSERT_EQ(keys->Wait(10'000), WaitResult::kKey);
+  keys->Suspend();
+  EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
+  EXPECT_EQ(terminal.Unread(), 0);
+  keys->Resume();
+  EXPECT_EQ(terminal.CurrentModes().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_TRUE(keys->KeyWaiting()) << "a key pressed before Ctrl-Z still counts";
+  keys->Finish();
+  EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
+}
+
+}  // namespace
+}  // namespace zezirere::platform

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/screen_model.h"
+#include "terminal_test_support.h"
+
+namespace zezirere::platform {
+namespace {
+
+// The display under test on a pseudo-terminal of a given size; the picture is what a terminal
+// of that size shows after everything the display sent.
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  void Open(int columns, int rows, TerminalColours colours = TerminalColours::kAnsi) {
+    terminal_ = std::make_unique<PseudoTerminal>(columns, rows);
+    picture_ = std::make_unique<TerminalPicture>(columns, rows);
+    display_ = MakeTerminalDisplay(terminal_->terminal(), colours);
+  }
+
+  // What the last operations sent, also applied to the picture.
+  std::string Sent() {
+    const std::string bytes = terminal_->Output();
+    picture_->Apply(bytes);
+    return bytes;
+  }
+
+  // Every cell of the terminal shows the model's cell in the expected colours.
+  void ExpectPictureShows(const ScreenModel& screen, int columns, int rows) {
+    EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        const Cell& cell = screen.At(column, row);
+        ASSERT_EQ(picture_->At(column, row).glyph, Cp437Glyph(cell.character))
+            << "cell " << column << "," << row;
+      }
+    }
+  }
+
+  std::unique_ptr<PseudoTerminal> terminal_;
+  std::unique_ptr<TerminalPicture> picture_;
+  std::unique_ptr<Display> display_;
+};
+
+ScreenModel ClearedScreen(std::uint8_t attribute) {
+  ScreenModel screen;
+  screen.Clear(attribute);
+  return screen;
+}
+
+void WriteAt(ScreenModel& screen, int column, int row, std::string_view text,
+             std::uint8_t attribute) {
+  screen.MoveTo(column, row);
+  for (const char c : text) screen.Put(static_cast<std::uint8_t>(c), attribute);
+}
+
+TEST_F(TerminalDisplayTest, DosColoursBecomeAnsiColoursWithBlink) {
+  const struct {
+    std::uint8_t attribute;
+    const char* colours;
+  } cases[] = {
+      {0x07, "0;37;40"}, {0x06, "0;33;40"}, {0x0E, "0;93;40"},   {0x01, "0;34;40"},
+      {0x04, "0;31;40"}, {0x03, "0;36;40"}, {0x05, "0;35;40"},   {0x02, "0;32;40"},
+      {0x08, "0;90;40"}, {0x09, "0;94;40"}, {0x0C, "0;91;40"},   {0x0F, "0;97;40"},
+      {0x1F, "0;97;44"}, {0x31, "0;34;46"}, {0x60, "0;30;43"},   {0x40, "0;30;41"},
+      {0x70, "0;30;47"}, {0x00, "0;30;40"}, {0x8E, "0;93;40;5"}, {0xF0, "0;30;47;5"},
+  };
+  for (const auto& c : cases) {
+    Open(80, 25);
+    display_->EnterScreenMode();
+    display_->ShowBeforeWait(ClearedScreen(c.attribute));
+    Sent();
+    EXPECT_EQ(picture_->At(1, 1).colours, c.colours) << "attribute " << int{c.attribute};
+    EXPECT_EQ(picture_->At(80, 25).colours, c.colours) << "attribute " << int{c.attribute};
+  }
+}
+
+TEST_F(TerminalDisplayTest, AnnouncedTrueColourUsesTheVgaPalette) {
+  const struct {
+    std::uint8_t attribute;
+    const char* colours;
+  } cases[] = {
+      {0x06, "0;38;2;170;85;0;48;2;0;0;0"},
+      {0x1E, "0;38;2;255;255;85;48;2;0;0;170"},
+      {0xB7, "0;38;2;170;170;170;48;2;0;170;170;5"},
+  };
+  for (const auto& c : cases) {
+    Open(80, 25, TerminalColours::kVga24Bit);
+    display_->EnterScreenMode();
+    display_->ShowBeforeWait(ClearedScreen(c.attribute));
+    Sent();
+    EXPECT_EQ(picture_->At(40, 12).colours, c.colours);
+  }
+}
+
+TEST_F(TerminalDisplayTest, EveryByteIsDrawnAsItsGlyphAndNoControlByteGoesOutRaw) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  for (int byte = 0; byte < 256; ++byte) {
+    screen.MoveTo(byte % 64 + 1, byte / 64 + 1);
+    screen.Put(static_cast<std::uint8_t>(byte == 8 ? 0xDB : byte), 0x1F);
+  }
+  screen.MoveTo(1, 10);
+  screen.Put(27, 0x07);  // an escape byte from a file
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(screen);
+  const std::string sent = Sent();
+  ExpectPictureShows(screen, 80, 25);
+  EXPECT_EQ(picture_->At(1, 10).glyph, "\xe2\x86\x90");  // ←
+  EXPECT_EQ(picture_->At(1, 1).glyph, " ");
+  EXPECT_EQ(picture_->At(50, 3).glyph, "\xe2\x96\x92");  // byte 0xB1 ▒
+}
+
+TEST_F(TerminalDisplayTest, EnteringHidesTheCursorAndStopsAutowrapFinishingGivesThemBack) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  display_->EnterScreenMode();
+  display_->ScreenChanged(screen);
+  EXPECT_EQ(Sent().rfind("\x1b[?25l\x1b[?7l", 0), 0u);
+  EXPECT_TRUE(picture_->cursor_hidden());
+  EXPECT_FALSE(picture_->autowrap());
+
+  // Every cell drawn, the last one included: with autowrap off nothing scrolls.
+  WriteAt(screen, 1, 24, std::string(79, '#'), 0x1F);
+  screen.MoveTo(1, 22);
+  display_->Finish(screen, true);
+  const std::string sent = Sent();
+  ExpectPictureShows(screen, 80, 25);
+  EXPECT_EQ(picture_->At(79, 24).glyph, "#");
+  EXPECT_NE(sent.find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H"), std::string::npos);
+  EXPECT_FALSE(picture_->cursor_hidden());
+  EXPECT_TRUE(picture_->autowrap());
+  EXPECT_EQ(picture_->cursor_row(), 22);
+  EXPECT_EQ(picture_->cursor_column(), 1);
+  EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+
+  display_->Finish(screen, true);
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(TerminalDisplayTest, SecondFrameSendsOnlyTheChangedCells) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(screen);
+  Sent();
+
+  WriteAt(screen, 10, 5, "ab", 0x1F);
+  WriteAt(screen, 70, 20, "c", 0x1F);
+  WriteAt(screen, 71, 20, "d", 0x4E);
+  display_->ShowBeforeWait(screen);
+  EXPECT_EQ(Sent(), "\x1b[5;10H\x1b[0;97;44mab\x1b[20;70Hc\x1b[0;93;41md");
+  ExpectPictureShows(screen, 80, 25);
+
+  display_->ShowBeforeWait(screen);
+  EXPECT_EQ(Sent(), "");
+  WriteAt(screen, 10, 5, "a", 0x1F);  // written again, unchanged
+  display_->ShowBeforeWait(screen);
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(TerminalDisplayTest, SmallerTerminalIsClippedAndTheCursorKeptOnIt) {
+  const struct { int columns, rows; } sizes[] = {{80, 24}, {60, 20}, {1, 1}};
+  for (const auto& size : sizes) {
+    Open(size.columns, size.rows);
+    ScreenModel screen = ClearedScreen(0x17);
+    WriteAt(screen, 1, 25, std::string(80, '#'), 0x31);
+    WriteAt(screen, 75, 3, "edge", 0x31);
+    display_->EnterScreenMode();
+    display_->ShowBeforeWait(screen);
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos) << size.columns << "x" << size.rows;
+    ExpectPictureShows(screen, size.columns, size.rows);
+    screen.MoveTo(78, 25);
+    display_->Finish(screen, true);
+    Sent();
+    EXPECT_EQ(picture_->cursor_row(), size.rows);
+    EXPECT_EQ(picture_->cursor_column(), std::min(78, size.columns));
+    EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+  }
+}
+
+TEST_F(TerminalDisplayTest, ResizeDrawsEverythingAgainAtTheNewSize) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  WriteAt(screen, 1, 1, "first row", 0x1F);
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(screen);
+  Sent();
+
+  terminal_->SetSize(40, 10);
+  picture_ = std::make_unique<TerminalPicture>(40, 10);
+  display_->Resized(screen);
+  const std::string small = Sent();
+  EXPECT_EQ(small.rfind("\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  ExpectPictureShows(screen, 40, 10);
+
+  terminal_->SetSize(80, 25);
+  picture_ = std::make_unique<TerminalPicture>(80, 25);
+  display_->Resized(screen);
+  Sent();
+  ExpectPictureShows(screen, 80, 25);
+}
+
+TEST_F(TerminalDisplayTest, SuspendHandsTheTerminalBackAndResumeDrawsItAgain) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  WriteAt(screen, 5, 21, " ", 0x00);
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(screen);
+  Sent();
+
+  display_->Suspend(screen);
+  EXPECT_NE(Sent().find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;6H"), std::string::npos);
+  EXPECT_FALSE(picture_->cursor_hidden());
+
+  picture_ = std::make_unique<TerminalPicture>(80, 25);  // the shell wrote over it meanwhile
+  display_->Resume(screen);
+  Sent();
+  EXPECT_TRUE(picture_->cursor_hidden());
+  EXPECT_FALSE(picture_->autowrap());
+  ExpectPictureShows(screen, 80, 25);
+}
+
+TEST_F(TerminalDisplayTest, LineModeSendsGlyphsAndNoEscapes) {
+  Open(80, 25);
+  display_->WriteLineMode("File access denied\x1b[2J");
+  display_->LineModeLineEnd();
+  ScreenModel screen;
+  display_->Finish(screen, false);
+  EXPECT_EQ(Sent(), "File access denied\xe2\x86\x90[2J\n");
+}
+
+TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  display_->EnterScreenMode();
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kChanges = 2000;
+  for (int n = 0; n < kChanges; ++n) {
+    WriteAt(screen, 1, 1, std::string(1, static_cast<char>('A' + n % 26)), 0x07);
+    display_->ScreenChanged(screen);
+  }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::string sent = Sent();
+  std::size_t frames = 0;
+  for (std::size_t at = sent.find("\x1b[1;1H"); at != std::string::npos;
+       at = sent.find("\x1b[1;1H", at + 1)) {
+    ++frames;
+  }
+  EXPECT_LE(frames, static_cast<std::size_t>(elapsed.count() / 16 + 2));
+  EXPECT_GE(frames, 1u);
+
+  // The frame held back goes out before a wait.
+  display_->ShowBeforeWait(screen);
+  Sent();
+  ExpectPictureShows(screen, 80, 25);
+}
+
+TEST_F(TerminalDisplayTest, HeldBackFrameGoesOutAtAKeyTestOnceItsTimeHasCome) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x07);
+  display_->EnterScreenMode();
+  display_->ScreenChanged(screen);
+  WriteAt(screen, 30, 12, "late", 0x1E);
+  display_->ScreenChanged(screen);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (picture_->At(30, 12).glyph != "l" && std::chrono::steady_clock::now() < deadline) {
+    display_->FlushIfDue(screen);
+    Sent();
+  }
+  ExpectPictureShows(screen, 80, 25);
+}
+
+}  // namespace
+}  // namespace zezirere::platform

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "support/dos_tree.h"
+#include "support/tmux.h"
+
+namespace zezirere::testing {
+
+// The program run by a shell in a real terminal (a tmux pane) in the BBS tree's program
+// directory. The shell notes the terminal modes before and after the run and the exit code in
+// files, then reads what is typed afterwards into a file: keys that leak from the run show up
+// there.
+class TerminalRun {
+ public:
+  TerminalRun(const DosTree& tree, int columns = 80, int rows = 25) {
+    char pattern[] = "/tmp/zezirere-term-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    notes_ = pattern;
+    std::ofstream(notes_ + "/run.sh") <<
+        // A trap, not an ignore: the program must get Ctrl-C with its default disposition.
+        "trap : INT\n"
+        "stty -g > \"$NOTES/before\"\n"
+        "\"$PROGRAM\"\n"
+        "echo $? > \"$NOTES/code.new\"\n"
+        "stty -g > \"$NOTES/after\"\n"
+        "stty -a > \"$NOTES/modes\"\n"
+        "mv \"$NOTES/code.new\" \"$NOTES/code\"\n"
+        "exec cat > \"$NOTES/typed\"\n";
+    TmuxSession::Options options;
+    options.columns = columns;
+    options.rows = rows;
+    options.command = {"sh", notes_ + "/run.sh"};
+    options.directory = tree.HostPath("WC/ZEZIRERE");
+    options.environment = {{"ZEZIRERE_DRIVE_C", tree.root()},
+                           {"PROGRAM", ZEZIRERE_BINARY},
+                           {"NOTES", notes_},
+                           {"COLORTERM", ""}};
+    pane_ = std::make_unique<TmuxSession>(options);
+  }
+
+  ~TerminalRun() {
+    pane_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(notes_, ignored);
+  }
+
+  TmuxSession& pane() { return *pane_; }
+
+  bool Ended() const { return std::filesystem::exists(notes_ + "/code"); }
+  bool WaitForEnd() const {
+    return TmuxSession::WaitFor([this] { return Ended(); });
+  }
+  int ExitCode() const { return std::stoi(Note("code")); }
+  std::string ModesBefore() const { return Note("before"); }
+  std::string ModesAfter() const { return Note("after"); }
+  // stty -a after the run.
+  std::string Modes() const { return Note("modes"); }
+
+  // Types a line into the shell after the run and returns what the shell read: anything before
+  // the line was left over from the run.
+  std::optional<std::string> LineReadAfterTheRun(const std::string& line) {
+    pane_->Type(line);
+    pane_->SendKeys({"Enter"});
+    std::string typed;
+    const bool read = TmuxSession::WaitFor([&] {
+      typed = Note("typed");
+      return typed.find('\n') != std::string::npos;
+    });
+    if (!read) return std::nullopt;
+    return typed.substr(0, typed.find('\n'));
+  }
+
+ private:
+  std::string Note(const std::string& name) const {
+    std::ifstream in(notes_ + "/" + name);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  std::string notes_;
+  std::unique_ptr<TmuxSession> pane_;
+};
+
+// "icanon" and "echo" as stty -a prints them when they are on ("-icanon" when off).
+inline bool CanonicalWithEcho(const std::string& stty_all) {
+  const auto has = [&](const std::string& word) {
+    std::istringstream words(stty_all);
+    std::string each;
+    while (words >> each) {
+      if (each == word) return true;
+    }
+    return false;
+  };
+  return has("icanon") && has("echo");
+}
+
+}  // namespace zezirere::testing
