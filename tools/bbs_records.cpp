@@ -88,7 +88,7 @@ std::vector<UserFields> SampleUsers(int count, std::uint32_t seed) {
                 kLast[random() % std::size(kLast)];
     user.id = n;
     user.voice = PhoneNumber(random);
-    user.data = percent(random) < 40 ? PhoneNumber(random) : (percent(random) < 50 ? "" : "-   -");
+    user.data = percent(random) < 40 ? PhoneNumber(random) : "";
     user.fax = percent(random) < 10 ? PhoneNumber(random) : "";
     user.password = "PW" + std::to_string(random() % 1000000);
     user.sec_level = std::to_string(10 * (1 + random() % 10));
