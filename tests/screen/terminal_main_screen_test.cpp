@@ -32,6 +32,7 @@ void ExpectLastingMainScreen(const PaneCells& cells) {
   EXPECT_EQ(cells.At(74, 9).glyph, "\xe2\x95\x91");
   EXPECT_EQ(cells.Text(20, 3, 74), "\xe2\x95\x9a" + Repeat("\xe2\x95\x90", 70) + "\xe2\x95\x9d");
   EXPECT_EQ(cells.Text(21, 1, 79), Repeat(kShade, 4) + " " + Repeat(kShade, 74));
+  EXPECT_EQ(cells.Text(24, 1, 79), Repeat(kShade, 79));
 
   const struct {
     int column, row;
@@ -57,11 +58,15 @@ void ExpectLastingMainScreen(const PaneCells& cells) {
   }
 }
 
-TEST(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBack) {
+// An 80x24 terminal shows the rows that fit: drawing never scrolls the banner away.
+class TerminalMainScreen : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBack) {
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  const int rows = GetParam();
   DosTree tree;
   tree.WriteBbs(tools::SampleUsers(40, 7));
-  TerminalRun run(tree);
+  TerminalRun run(tree, 80, rows);
   TmuxSession& pane = run.pane();
 
   // The run either ends after drawing or waits at the status box for a key.
@@ -75,7 +80,7 @@ TEST(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBack)
     EXPECT_FALSE(pane.CursorShown()) << "the terminal cursor is hidden while the screen shows";
     pane.SendKeys({"x"});
     ASSERT_TRUE(run.WaitForEnd()) << pane.Text();
-  } else {
+  } else if (rows == 25) {
     EXPECT_EQ(cells.Text(25, 1, 80),
               std::string(25, ' ') + "Press any key to end search..." + std::string(25, ' '));
     EXPECT_EQ(cells.At(26, 25).foreground, "34");
@@ -90,6 +95,11 @@ TEST(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBack)
   EXPECT_EQ(pane.Cursor(), waiting_at_status_box ? std::make_pair(1, 22) : std::make_pair(5, 21))
       << "the cursor where the screen's cursor stands";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalMainScreen, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "80x" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace zezirere::testing

@@ -34,5 +34,24 @@ TEST(TerminalTextOutput, RunIntoAFileWritesTheScreensAsPlainText) {
   EXPECT_EQ(screens.substr(screens.size() - 2), "\n\n") << "a screen ends with an empty line";
 }
 
+// Without a terminal the wait on the error screen ends at once (no key can come): the error
+// screen is written at the wait, the title screen at the end.
+TEST(TerminalTextOutput, TooManyUsersWritesTheErrorScreenThenTheTitleScreen) {
+  DosTree tree;
+  std::vector<tools::UserFields> users(4000);
+  for (std::size_t n = 0; n < users.size(); ++n) users[n].name = "USER " + std::to_string(n);
+  tree.WriteBbs(users);
+  BinaryOptions options;
+  options.directory = tree.HostPath("WC/ZEZIRERE");
+  options.environment["ZEZIRERE_DRIVE_C"] = tree.root();
+  const BinaryRun run = RunProgram(options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "Error! - maximum database size of 4000 exceeded\n"
+            "Sorry, but ZEZIRERE.EXE will not run on your system...\n"
+            "\n" +
+                std::string(9, '\n') + std::string(25, ' ') + "The KORV DAZIdava Rodavedo!\n\n");
+}
+
 }  // namespace
 }  // namespace zezirere::testing
