@@ -183,11 +183,20 @@ TmuxSession::TmuxSession(const Options& options) : socket_(UniqueSocketName()) {
   }
   arguments.push_back("--");
   arguments.insert(arguments.end(), options.command.begin(), options.command.end());
-  Run(arguments);
+  try {
+    Run(arguments);
+    socket_path_ = Format("#{socket_path}");
+  } catch (...) {
+    RunCommand({"tmux", "-L", socket_, "kill-server"});
+    ::unlink(config_.c_str());
+    throw;
+  }
 }
 
 TmuxSession::~TmuxSession() {
   RunCommand({"tmux", "-L", socket_, "kill-server"});
+  // The server leaves its socket behind.
+  if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
   ::unlink(config_.c_str());
 }
 

@@ -82,6 +82,7 @@ class TmuxSession {
   std::string Run(const std::vector<std::string>& arguments) const;
 
   std::string socket_;
+  std::string socket_path_;
   std::string config_;
 };
 
