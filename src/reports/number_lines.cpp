@@ -1,0 +1,43 @@
+#include "reports/number_lines.h"
+
+#include "text/string_helpers.h"
+
+namespace zezirere::reports {
+
+std::array<std::string, 14> DescriptionBlock(std::string_view stamp) {
+  const std::string indent(13, ' ');
+  return {
+      indent + std::string(stamp),
+      "",
+      indent + "DESCRIPTION OF:  RIZAZORI.DUP  (Unique dupe numbers)",
+      indent + "The purpose of this file is so that you may delete",
+      indent + "duplicate users from your Wildcat database and let",
+      indent + "The KORV DAZIdava Rodavedo read this file and keep",
+      indent + "the numbers here from being verified.  You may run",
+      indent + "ZEZIRERE.EXE whenever you wish...  If ZEZIRERE.EXE",
+      indent + "finds any NEW duplicate users, then this file will",
+      indent + "automatically be updated.  Otherwise, all data in",
+      indent + "this file will be left intact.  However, the other",
+      indent + "ZEZIRERE.LOG file will always be re-written each",
+      indent + "time you run ZEZIRERE.EXE.",
+      "",
+  };
+}
+
+std::string NumberLine(std::string_view number, std::string_view first_name,
+                       std::string_view second_name) {
+  return text::PadRight(number, 12, 0) + std::string(5, ' ') + text::PadRight(first_name, 21, 1) +
+         " Duped with" + std::string(5, ' ') + std::string(second_name);
+}
+
+std::string SummaryLine(long long count, std::string_view stamp) {
+  return std::string(12, ' ') + text::Decimal(count) + " new dupe(s) found and " +
+         std::string(stamp);
+}
+
+std::string_view WithoutTrailingSpaces(std::string_view value) {
+  const std::size_t last = value.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
+}
+
+}  // namespace zezirere::reports

@@ -1,0 +1,32 @@
+#include "reports/pair_display.h"
+
+#include <string>
+
+#include "screen/color_output.h"
+#include "screen/main_screen.h"
+#include "screen/progress_bars.h"
+#include "text/string_helpers.h"
+
+namespace zezirere::reports {
+
+void ShowPairCounter(std::uint8_t row, long long i, long long n) {
+  screen::SetColors(screen::color::kBlue, screen::color::kWhite);
+  screen::GotoRowCol(row, 31);
+  screen::WriteText(text::Decimal(i) + " of " + text::Decimal(n) + " Pairs   ");
+  screen::ParkCursor();
+}
+
+void ShowPairUser(std::uint8_t row, std::string_view name) {
+  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
+  screen::GotoRowCol(row, 31);
+  screen::WriteText(std::string(name) + std::string(17, ' '));
+  screen::WriteLineEnd();
+}
+
+void ShowPairPercent(long long i, long long n, std::uint8_t overall_base) {
+  const std::uint8_t percent = screen::Percentage(i, n);
+  screen::ShowPassPercent(percent);
+  screen::ShowOverallPercent(static_cast<std::uint8_t>(percent / 2 + overall_base));
+}
+
+}  // namespace zezirere::reports

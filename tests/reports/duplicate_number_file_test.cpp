@@ -1,0 +1,351 @@
+#include "reports/duplicate_number_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "platform/dos_error.h"
+#include "reports/duplicate_report.h"
+#include "reports/phase_fixture.h"
+
+namespace zezirere::reports {
+namespace {
+
+using fixture::CrLf;
+using fixture::Golden;
+using fixture::Named;
+using fixture::Pairs;
+using fixture::Users;
+
+tools::UserFields Phones(std::string name, std::string voice, std::string data = "",
+                         std::string fax = "") {
+  tools::UserFields user;
+  user.name = std::move(name);
+  user.voice = std::move(voice);
+  user.data = std::move(data);
+  user.fax = std::move(fax);
+  user.id = static_cast<std::int32_t>(user.name.size()) * 1000 + user.name[0];
+  return user;
+}
+
+std::string Summary(int count) {
+  return std::string(12, ' ') + std::to_string(count) + " new dupe(s) found and " +
+         fixture::kFixedStamp;
+}
+
+// What an earlier run left: its description block, made at another time.
+std::string EarlierFile(const std::vector<std::string>& number_lines = {}) {
+  std::string block = Golden("description_block.dup");
+  const std::string stamp = fixture::kFixedStamp;
+  block.replace(block.find(stamp), stamp.size(), "Created Monday, 1/3/2000 at 21:00:00");
+  return block + CrLf(number_lines);
+}
+
+class NumberFile : public fixture::PhaseTest {
+ protected:
+  // The report, then the number file, as the run calls them.
+  void RunBothPhases(const Pairs& phone, const Pairs& password = {}) {
+    FillPairTable(phone, password);
+    WriteDuplicateReport();
+    UpdateDuplicateNumberFile();
+  }
+};
+
+TEST_F(NumberFile, CreatingRunWritesTheDescriptionBlockAndEachNewNumber) {
+  StartBbs(fixture::PhonePairUsers());
+
+  RunBothPhases(fixture::PhonePairTable(), {{2, 3}});
+
+  EXPECT_EQ(Dup(), Golden("phone_pairs.dup"));
+  EXPECT_FALSE(search::UserFile.is_open());
+}
+
+TEST_F(NumberFile, CreatingRunWithoutPairsWritesTheDescriptionBlockAlone) {
+  StartBbs(fixture::PhonePairUsers());
+
+  RunBothPhases({}, {{1, 2}});
+
+  EXPECT_EQ(Dup(), Golden("description_block.dup"));
+}
+
+struct CandidateCase {
+  const char* name;
+  tools::UserFields first, second;
+  std::vector<std::string> lines;  // number lines of a creating run over the one pair
+};
+
+void PrintTo(const CandidateCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Candidates : public NumberFile, public ::testing::WithParamInterface<CandidateCase> {};
+
+TEST_P(Candidates, OnlyTheFirstUsersVoiceAndDataNumbersAreWritten) {
+  const CandidateCase& c = GetParam();
+  StartBbs({c.first, c.second});
+
+  RunBothPhases({{1, 2}});
+
+  std::vector<std::string> lines = c.lines;
+  if (!lines.empty()) lines.push_back(Summary(static_cast<int>(lines.size())));
+  EXPECT_EQ(Dup(), Golden("description_block.dup") + CrLf(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Candidates,
+    ::testing::Values(CandidateCase{"VoiceEqualsSecondData",
+                                    Phones("Kim", "555-111-2222", "555-999-0000"),
+                                    Phones("Lee", "555-000-0000", "555-111-2222"),
+                                    {"555-111-2222     Kim                   Duped with     Lee"}},
+                      CandidateCase{"DataEqualsSecondVoice",
+                                    Phones("Kim", "555-000-0001", "555-111-2222"),
+                                    Phones("Lee", "555-111-2222"),
+                                    {"555-111-2222     Kim                   Duped with     Lee"}},
+                      CandidateCase{"VoiceAndDataEqualGiveOneLine",
+                                    Phones("Kim", "555-111-2222", "555-111-2222"),
+                                    Phones("Lee", "555-111-2222"),
+                                    {"555-111-2222     Kim                   Duped with     Lee"}},
+                      CandidateCase{"VoiceEqualsSecondFax",
+                                    Phones("Kim", "555-111-2222"),
+                                    Phones("Lee", "555-000-0000", "", "555-111-2222"),
+                                    {"555-111-2222     Kim                   Duped with     Lee"}},
+                      CandidateCase{"BothNumbersShared",
+                                    Phones("Kim", "555-111-2222", "555-333-4444"),
+                                    Phones("Lee", "555-333-4444", "555-111-2222"),
+                                    {"555-111-2222     Kim                   Duped with     Lee",
+                                     "555-333-4444     Kim                   Duped with     Lee"}},
+                      CandidateCase{"OnlyTheFaxShared",
+                                    Phones("Kim", "555-000-0001", "", "555-111-2222"),
+                                    Phones("Lee", "555-000-0002", "", "555-111-2222"),
+                                    {}},
+                      CandidateCase{"PlaceholderNeverWritten",
+                                    Phones("Kim", "-   -", "-   -"),
+                                    Phones("Lee", "-   -", "-   -"),
+                                    {}},
+                      CandidateCase{
+                          "EmptyNeverWritten", Phones("Kim", "", ""), Phones("Lee", "", ""), {}},
+                      CandidateCase{"EqualInTheFirst12Characters",
+                                    Phones("Kim", "555-111-22223"),
+                                    Phones("Lee", "555-111-22229"),
+                                    {"555-111-2222     Kim                   Duped with     Lee"}},
+                      CandidateCase{"ShortNumberFilledTo12",
+                                    Phones("Kim", "5551"),
+                                    Phones("Lee", "5551"),
+                                    {"5551             Kim                   Duped with     Lee"}},
+                      CandidateCase{"NamesOf21And30Characters",
+                                    Phones("Twenty-One Characters", "555-111-2222"),
+                                    Phones("Thirty Characters Long Name Xy", "555-111-2222"),
+                                    {"555-111-2222     Twenty-One Characters  Duped with     "
+                                     "Thirty Characters Long Na"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Three users on one number: three unique pairs.
+const Users kThreeOnOneNumber = {Phones("Ann", "555-303-0303"), Phones("Ben", "555-303-0303"),
+                                 Phones("Cy", "555-303-0303")};
+const Pairs kThreePairs = {{1, 2}, {1, 3}, {2, 3}};
+
+TEST_F(NumberFile, CreatingRunWritesANumberSharedByThreeUsersOnce) {
+  StartBbs(kThreeOnOneNumber);
+
+  RunBothPhases(kThreePairs);
+
+  EXPECT_EQ(Dup(),
+            Golden("description_block.dup") +
+                CrLf({"555-303-0303     Ann                   Duped with     Ben", Summary(1)}));
+}
+
+TEST_F(NumberFile, ExtendingRunWritesANumberSharedByThreeUsersForEachPair) {
+  StartBbs(kThreeOnOneNumber);
+  WriteDup(EarlierFile());
+
+  RunBothPhases(kThreePairs);
+
+  EXPECT_EQ(Dup(),
+            EarlierFile({"555-303-0303     Ann                   Duped with     Ben",
+                         "555-303-0303     Ann                   Duped with     Cy",
+                         "555-303-0303     Ben                   Duped with     Cy", Summary(3)}));
+}
+
+struct ExtendCase {
+  const char* name;
+  std::string existing;
+  std::string expected;
+  const char* file_name = "rizazori.dup";
+};
+
+void PrintTo(const ExtendCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Two pairs: one on a 12-character voice number, one on a short data number stored with a
+// trailing blank.
+const Users kTwoSharedNumbers = {Phones("Dot", "555-777-0001"), Phones("Eve", "555-777-0001"),
+                                 Phones("Fay", "555-000-0003", "555-888 "),
+                                 Phones("Gus", "555-888 ")};
+const std::string kLine12 = "555-777-0001     Dot                   Duped with     Eve";
+const std::string kLineShort = "555-888          Fay                   Duped with     Gus";
+
+std::string LongFile(const std::string& known_line) {
+  std::vector<std::string> lines;
+  for (int n = 0; n < 2500; ++n) {
+    lines.push_back(n == 2400 ? known_line
+                              : "555-0" + std::to_string(10000 + n).substr(1) +
+                                    "-9     Old One               Duped with     Old Two");
+  }
+  return EarlierFile(lines);
+}
+
+class Extending : public NumberFile, public ::testing::WithParamInterface<ExtendCase> {};
+
+TEST_P(Extending, AppendsOnlyNumbersTheFileDoesNotHold) {
+  const ExtendCase& c = GetParam();
+  StartBbs(kTwoSharedNumbers);
+  tree_.WriteText(std::string("WC/ZEZIRERE/") + c.file_name, c.existing);
+
+  RunBothPhases({{1, 2}, {3, 4}});
+
+  EXPECT_EQ(tree_.ReadFile(std::string("WC/ZEZIRERE/") + c.file_name), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Extending,
+    ::testing::Values(
+        ExtendCase{"EmptyFileGetsNoDescriptionBlock", "", CrLf({kLine12, kLineShort, Summary(2)})},
+        ExtendCase{"EndOfFileMarkIsCutFirst", EarlierFile() + "\x1A",
+                   EarlierFile({kLine12, kLineShort, Summary(2)})},
+        ExtendCase{"OnlyKnownNumbersLeaveTheFileAsItWas", EarlierFile({kLine12, kLineShort}),
+                   EarlierFile({kLine12, kLineShort})},
+        // A short number written without filling: the line's first 12 characters hold the
+        // number and spaces.
+        ExtendCase{"ShortNumberLineWithoutFilling",
+                   EarlierFile({"555-888     Fay                   Duped with     Gus"}),
+                   EarlierFile({"555-888     Fay                   Duped with     Gus", kLine12,
+                                Summary(1)})},
+        ExtendCase{"LineOfANumberLongerThan12",
+                   EarlierFile({"555-777-0001-4     Dot                   Duped with     Eve"}),
+                   EarlierFile({"555-777-0001-4     Dot                   Duped with     Eve",
+                                kLineShort, Summary(1)})},
+        ExtendCase{"MoreThan2000Lines", LongFile(kLineShort),
+                   LongFile(kLineShort) + CrLf({kLine12, Summary(1)})},
+        ExtendCase{"FileSpelledInCapitals", EarlierFile({kLine12}),
+                   EarlierFile({kLine12, kLineShort, Summary(1)}), "RIZAZORI.DUP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NumberFile, ExtendingRunWithoutPairsLeavesTheFileAsItWas) {
+  StartBbs(kTwoSharedNumbers);
+  const std::string existing = EarlierFile({kLine12}) + "no line end at the end";
+  WriteDup(existing);
+
+  RunBothPhases({});
+
+  EXPECT_EQ(Dup(), existing);
+}
+
+TEST_F(NumberFile, CreatingRunWritesAVoiceNumberAgainThatAnEarlierPairGaveAsData) {
+  StartBbs({Phones("Hob", "555-000-0001", "555-444-4444"), Phones("Ike", "555-444-4444"),
+            Phones("Jem", "555-444-4444")});
+
+  RunBothPhases({{1, 2}, {2, 3}});
+
+  EXPECT_EQ(Dup(),
+            Golden("description_block.dup") +
+                CrLf({"555-444-4444     Hob                   Duped with     Ike",
+                      "555-444-4444     Ike                   Duped with     Jem", Summary(2)}));
+}
+
+// Unlike an extending run, which ignores trailing spaces against the file's entries.
+TEST_F(NumberFile, CreatingRunComparesItsCandidatesExactly) {
+  StartBbs({Phones("Kim", "555-1 "), Phones("Lee", "555-1 "), Phones("Max", "555-1"),
+            Phones("Ned", "555-1")});
+
+  RunBothPhases({{1, 2}, {3, 4}});
+
+  EXPECT_EQ(Dup(),
+            Golden("description_block.dup") +
+                CrLf({"555-1            Kim                   Duped with     Lee",
+                      "555-1            Max                   Duped with     Ned", Summary(2)}));
+}
+
+// Creating it anew would empty a file that is there but cannot be opened.
+TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeError) {
+  StartBbs(kTwoSharedNumbers);
+  tree_.MakeDirectory("WC/ZEZIRERE/rizazori.dup");
+  FillPairTable({{1, 2}});
+  WriteDuplicateReport();
+
+  try {
+    UpdateDuplicateNumberFile();
+    FAIL() << "no run-time error";
+  } catch (const platform::DosError& error) {
+    EXPECT_EQ(error.code(), 5);
+    EXPECT_EQ(error.place(), "open C:\\WC\\ZEZIRERE\\rizazori.dup");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(tree_.HostPath("WC/ZEZIRERE/rizazori.dup")));
+  EXPECT_TRUE(std::filesystem::is_empty(tree_.HostPath("WC/ZEZIRERE/rizazori.dup")));
+}
+
+class NumberFileScreen : public NumberFile {
+ protected:
+  // The phase over three unique pairs that each give a number, recorded on the screen.
+  void RunRecorded(bool file_exists) {
+    StartRecordedBbs({Phones("Kit", "555-1"), Phones("Lou", "555-1"), Phones("Max", "555-2"),
+                      Phones("Ned", "555-2"), Phones("Oz", "555-3"), Phones("Pip", "555-3")});
+    if (file_exists) WriteDup("");
+    FillPairTable({{1, 2}, {3, 4}, {5, 6}});
+    WriteDuplicateReport();
+    record_.Clear();
+    UpdateDuplicateNumberFile();
+  }
+};
+
+TEST_F(NumberFileScreen, CreatingRunCountsPairsOnRow10) {
+  RunRecorded(/*file_exists=*/false);
+
+  using ::zezirere::testing::RowText;
+  const platform::ScreenModel& before = record_.before_status_box;
+  EXPECT_EQ(record_.pass_bar, (std::vector<std::string>{"33", "66", "100"}));
+  EXPECT_EQ(record_.overall_bar, (std::vector<std::string>{"66", "83", "100"}));
+  EXPECT_EQ(RowText(before, 10, 31, 45), "3 of 3 Pairs   ");
+  EXPECT_EQ(before.At(31, 10).attribute, 0x1F);
+  EXPECT_EQ(RowText(before, 12, 31, 53), "Oz" + std::string(17, ' ') + "    ");
+  EXPECT_EQ(RowText(before, 13, 31, 50), "Pip" + std::string(17, ' '));
+  EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 3" + std::string(12, ' '));
+  EXPECT_EQ(before.At(31, 19).attribute, 0x1B);
+  EXPECT_EQ(before.At(47, 19).attribute, 0x1F);
+  EXPECT_EQ(RowText(before, 25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(before.At(1, 25).attribute, 0x31);
+  EXPECT_EQ(before.At(78, 25).attribute, 0x31);
+  EXPECT_EQ(RowText(Screen(), 12, 25, 53), " File created:  RIZAZORI.DUP ");
+}
+
+TEST_F(NumberFileScreen, ExtendingRunCountsPairsOnRow11AndLeavesTheReportsCounter) {
+  RunRecorded(/*file_exists=*/true);
+
+  using ::zezirere::testing::RowText;
+  const platform::ScreenModel& before = record_.before_status_box;
+  EXPECT_EQ(RowText(before, 10, 31, 45), "3 of 3 Pairs   ");
+  EXPECT_EQ(RowText(before, 11, 31, 45), "3 of 3 Pairs   ");
+  EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 3" + std::string(12, ' '));
+}
+
+TEST_F(NumberFileScreen, NoPhonePairsShowOnlyTheFileCounter) {
+  StartRecordedBbs({Named("Kit", 1), Named("Lou", 2)});
+  FillPairTable({}, {{1, 2}});
+  WriteDuplicateReport();
+  const std::string row10 = ::zezirere::testing::RowText(Screen(), 10);
+  record_.Clear();
+
+  UpdateDuplicateNumberFile();
+
+  using ::zezirere::testing::RowText;
+  const platform::ScreenModel& before = record_.before_status_box;
+  EXPECT_TRUE(record_.pass_bar.empty());
+  EXPECT_TRUE(record_.overall_bar.empty());
+  EXPECT_EQ(RowText(before, 10), row10);
+  EXPECT_EQ(RowText(before, 11, 4, 73), std::string(70, ' '));
+  EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 0" + std::string(12, ' '));
+}
+
+}  // namespace
+}  // namespace zezirere::reports
