@@ -1,0 +1,156 @@
+// What the search shows on the main screen while it runs, and how a waiting key ends it.
+
+#include <gtest/gtest.h>
+
+#include "search/search_fixture.h"
+
+namespace zezirere::search {
+namespace {
+
+using fixture::DistinctUsers;
+using fixture::EndCodeOf;
+using fixture::User;
+using fixture::Users;
+using Lines = std::vector<std::string>;
+
+const std::string k15Blanks(15, ' ');
+
+class SearchScreenTest : public fixture::SearchTest {};
+
+TEST_F(SearchScreenTest, OneUserRunsEveryPassToTheEnd) {
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase({User("Only One", "555", "555", "555", "pw")}), 0, &history);
+
+  RunDuplicateSearch();
+
+  EXPECT_EQ(PairCount, 0);
+  const std::string loading = " Loading Data...           ";
+  const std::string counter = "1 of 1 Users   ";
+  // The counter is one character shorter than " Loading Data...": the last dot stays, in light
+  // cyan after pass 1.
+  const std::string rest = "." + std::string(11, ' ');
+  EXPECT_EQ(history.lines[10], (Lines{
+                                   "[1B]" + loading,
+                                   "[1F]" + counter + "[1B]" + rest,
+                                   "[1F]" + loading,
+                                   "[1F]" + counter + rest,
+                                   "[1F]" + loading,
+                                   "[1F]" + counter + rest,
+                                   "[1F]" + loading,
+                                   "[1F]" + counter + rest,
+                               }));
+  EXPECT_EQ(history.pass_bar, (Lines{"100"}));
+  EXPECT_EQ(history.overall_bar, (Lines{"25", "50", "75", "100"}));
+  EXPECT_TRUE(history.lines[12].empty());
+  EXPECT_TRUE(history.lines[18].empty());
+
+  // As the search leaves the screen.
+  EXPECT_EQ(Row(10, 31, 45), counter);
+  EXPECT_EQ(Row(19, 25, 60), "   Checking against Passwords...    ");
+  EXPECT_EQ(Screen().At(25, 19).attribute, 0x1B);
+  EXPECT_EQ(Row(15, 63, 70), "\u2588 100%  ");
+  EXPECT_EQ(Row(16, 63, 70), "\u2588 100%  ");
+  EXPECT_EQ(Screen().cursor_column(), 5);
+  EXPECT_EQ(Screen().cursor_row(), 21);
+}
+
+TEST_F(SearchScreenTest, PhoneMatchShowsBothNamesAndTheTotal) {
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase({User("Alice Andersen", "555-1"), User("Bob Brown", "555-1")}), 0,
+        &history);
+
+  RunDuplicateSearch();
+
+  EXPECT_EQ(history.lines[12], (Lines{"[1B]Alice Andersen" + k15Blanks}));
+  EXPECT_EQ(history.lines[13], (Lines{"[1B]Bob Brown" + k15Blanks}));
+  EXPECT_EQ(history.lines[18], (Lines{"[1B]Number of Pairs: [1F]1"}));
+  EXPECT_EQ(history.pass_bar, (Lines{"50", "100", "50", "100", "50", "100", "50", "100"}));
+  EXPECT_EQ(history.overall_bar, (Lines{"12", "25", "37", "50", "62", "75", "87", "100"}));
+  EXPECT_EQ(Row(10, 31, 45), "2 of 2 Users   ");
+}
+
+TEST_F(SearchScreenTest, PasswordMatchIsShownInWhite) {
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase({User("Carl", "1", "", "", "same"), User("Dora", "2", "", "", "same")}),
+        0, &history);
+
+  RunDuplicateSearch();
+
+  EXPECT_EQ(history.lines[12], (Lines{"[1F]Carl" + k15Blanks}));
+  EXPECT_EQ(history.lines[13], (Lines{"[1F]Dora" + k15Blanks}));
+  EXPECT_EQ(history.lines[18], (Lines{"[1F]Number of Pairs: 1"}));
+}
+
+TEST_F(SearchScreenTest, RunningTotalCountsOnOverThePasses) {
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase({User("A", "1", "2", "", "p"), User("B", "1", "2", "", "p")}), 0,
+        &history);
+
+  RunDuplicateSearch();
+
+  EXPECT_EQ(history.lines[18], (Lines{"[1B]Number of Pairs: [1F]1", "[1B]Number of Pairs: [1F]2",
+                                      "[1F]Number of Pairs: 3"}));
+}
+
+TEST_F(SearchScreenTest, HundredUsersSharingOneVoiceNumber) {
+  Users users = DistinctUsers(100);
+  for (tools::UserFields& user : users) user.voice = "555-0100";
+  Start(tools::UserDatabase(users));
+
+  RunDuplicateSearch();
+
+  EXPECT_EQ(PairCount, 4950);
+  EXPECT_EQ(PhonePairCount, 4950);
+  EXPECT_EQ(PairTable, fixture::AllPairsOf(1, 100));
+  EXPECT_EQ(fixture::Painted(Screen(), 18, 31, 73), "[1B]Number of Pairs: [1F]4950");
+  EXPECT_EQ(fixture::Painted(Screen(), 12, 31, 73), "[1B]N99" + k15Blanks);
+  EXPECT_EQ(fixture::Painted(Screen(), 13, 31, 73), "[1B]N100" + k15Blanks);
+}
+
+TEST_F(SearchScreenTest, WaitingKeyEndsTheRunAtTheNextKeyTest) {
+  const Users users = {User("A", "1"), User("B", "1"), User("C", "1")};
+  // The key is tested before the user's counter is shown: the last line shown on row 10 tells
+  // where the run stopped.
+  struct Case {
+    const char* what;
+    long key_from_test;
+    std::int32_t pairs_recorded;
+    std::string last_row_10;
+  } const cases[] = {
+      {"key waiting from the start", 1, 0, "[1B] Loading Data...           "},
+      {"key at the first user of the data pass", 4, 3, "[1F] Loading Data...           "},
+      {"key at the last test of the password pass", 12, 3, "[1F]2 of 3 Users   .           "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::ScreenHistory history;
+    const ::zezirere::testing::ScriptedKeys& keys =
+        Start(tools::UserDatabase(users), c.key_from_test, &history);
+
+    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 0);
+
+    EXPECT_EQ(keys.tests(), c.key_from_test);
+    EXPECT_EQ(PairCount, c.pairs_recorded);
+    ASSERT_FALSE(history.lines[10].empty());
+    EXPECT_EQ(history.lines[10].back(), c.last_row_10);
+    EXPECT_EQ(Row(10, 25, 53), " The KORV DAZIdava Rodavedo! ");
+    EXPECT_EQ(Screen().At(25, 10).attribute, 0x0A);
+    EXPECT_EQ(Row(12), std::string(80, ' ')) << "the main screen is gone";
+    EXPECT_EQ(Screen().cursor_column(), 1);
+    EXPECT_EQ(Screen().cursor_row(), 22);
+  }
+}
+
+TEST_F(SearchScreenTest, KeyAfterTheLastKeyTestIsNotNoticed) {
+  const ::zezirere::testing::ScriptedKeys& keys =
+      Start(tools::UserDatabase({User("A", "1"), User("B", "1"), User("C", "1")}), 13);
+
+  EXPECT_EQ(EndCodeOf(RunDuplicateSearch), -1);
+
+  EXPECT_EQ(keys.tests(), 12);
+  EXPECT_EQ(PairCount, 3);
+  EXPECT_EQ(Row(19, 25, 60), "   Checking against Passwords...    ");
+}
+
+}  // namespace
+}  // namespace zezirere::search
