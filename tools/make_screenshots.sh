@@ -5,20 +5,20 @@
 # be captured half-way.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD:-$top/build/release}
+build=$(cd "${BUILD:-$top/build/release}" && pwd)
 work=$(mktemp -d)
 socket="zezirere-shots-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$build/make_sample_bbs" "$work" 3999 7 --crowd 700
 cd "$work/C/WC/ZEZIRERE"
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-  "ZEZIRERE_DRIVE_C=$work/C $build/zezirere; sleep 30"
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$PWD" \
+  "COLORTERM= ZEZIRERE_DRIVE_C=$work/C $build/zezirere; sleep 30"
 
 capture() { tmux -L "$socket" capture-pane -e -p -t 0; }
 wait_for() {
   for _ in $(seq 1 600); do
-    if capture | grep -q "$1"; then return 0; fi
+    if capture | grep "$1" >/dev/null; then return 0; fi
     sleep 0.05
   done
   echo "timed out waiting for: $1" >&2
