@@ -58,6 +58,9 @@ int Main() {
 
 void ResetRunState() {
   config::ResetConfig();
+  search::ResetUserDatabase();
+  search::ResetPairTable();
+  reports::ResetReportState();
 }
 
 }  // namespace zezirere::driver
