@@ -20,5 +20,16 @@ TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
   EXPECT_TRUE(std::filesystem::is_regular_file(root / "share/man/man1/zezirere.1"));
 }
 
+// The manual page renders without a single groff warning.
+TEST(Install, ManualPageRendersWithoutWarnings) {
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is missing";
+  testing::DosTree scratch;
+  const std::string warnings = scratch.HostPath("warnings.txt");
+  const std::string command = std::string("groff -ww -man -Tutf8 -z '") + ZEZIRERE_SOURCE_DIR +
+                              "/doc/zezirere.1' 2>'" + warnings + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(scratch.ReadFile("warnings.txt"), "");
+}
+
 }  // namespace
 }  // namespace zezirere
