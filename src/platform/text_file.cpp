@@ -29,6 +29,7 @@ void TextFileWriter::Create(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   pending_.clear();
   size_ = 0;
+  line_open_ = false;
   const int code = file_.Open(dos_name, HostFile::Mode::kCreate);
   if (code != 0) Fail(code, "create");
 }
@@ -53,17 +54,45 @@ void TextFileWriter::OpenForAppend(std::string_view dos_name) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
+  // A file that shrank meanwhile ends where the reading ended.
+  tail.resize(got);
+  size_ = tail_start + static_cast<std::int64_t>(got);
   const std::size_t mark = tail.find(kEndOfFileMark);
-  if (mark == std::string::npos || mark >= got) return;
-  size_ = tail_start + static_cast<std::int64_t>(mark);
-  if (::ftruncate(file_.fd(), static_cast<off_t>(size_)) != 0) {
-    Fail(DosCodeFromErrno(errno, true), "append to");
+  if (mark != std::string::npos) {
+    size_ = tail_start + static_cast<std::int64_t>(mark);
+    if (::ftruncate(file_.fd(), static_cast<off_t>(size_)) != 0) {
+      Fail(DosCodeFromErrno(errno, true), "append to");
+    }
   }
+  line_open_ = EndsInsideALine(tail_start, tail.substr(0, mark));
+}
+
+// Whether the file's last kept byte is a character rather than a line end (CR or LF). kept_tail
+// is the end of what stays, read from tail_start on; when the cut leaves none of it, the byte
+// before is read.
+bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail) {
+  char last = '\n';
+  if (!kept_tail.empty()) {
+    last = kept_tail.back();
+  } else if (tail_start > 0) {
+    for (;;) {
+      const ssize_t n = ::pread(file_.fd(), &last, 1, static_cast<off_t>(tail_start - 1));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
+      if (n == 0) last = '\n';
+      break;
+    }
+  }
+  return last != '\n' && last != '\r';
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
-  pending_.append(line);
+  if (line_open_) {
+    pending_.append("\r\n");
+    line_open_ = false;
+  }
+  pending_.append(AsOneLine(line));
   pending_.append("\r\n");
   if (pending_.size() >= kWriteChunk) Flush();
 }
@@ -96,6 +125,14 @@ void TextFileWriter::Flush() {
   }
   size_ += static_cast<std::int64_t>(done);
   pending_.clear();
+}
+
+std::string AsOneLine(std::string_view characters) {
+  std::string line(characters);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n' || c == kEndOfFileMark) c = ' ';
+  }
+  return line;
 }
 
 void TextFileWriter::Fail(int code, std::string_view operation) {

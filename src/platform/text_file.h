@@ -22,21 +22,32 @@ class TextFileWriter {
   // Creates the file, replacing one of the same name.
   void Create(std::string_view dos_name);
   // Opens an existing file to add lines at its end, first cutting it at the first end-of-file
-  // mark (byte 26) in its last 128 bytes.
+  // mark (byte 26) in its last 128 bytes. When what stays ends inside a line (no line end after
+  // its last characters), the first line written ends that line first, so that the new line
+  // starts a line of its own instead of running on from the old one.
   void OpenForAppend(std::string_view dos_name);
+  // Writes the line as AsOneLine gives it.
   void WriteLine(std::string_view line);
   void Close();
   bool is_open() const { return file_.is_open(); }
 
  private:
   void Flush();
+  bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
   [[noreturn]] void Fail(int code, std::string_view operation);
 
   HostFile file_;
   std::string dos_name_;
   std::string pending_;
-  std::int64_t size_ = 0;  // bytes known to be in the file
+  std::int64_t size_ = 0;   // bytes known to be in the file
+  bool line_open_ = false;  // the file ends inside a line
 };
+
+// The characters of one text line as they are written: a CR, LF or end-of-file mark (byte 26)
+// among them, as a damaged or hostile user name may hold, becomes a space. Such a byte would
+// otherwise break the line in two for every reader, or end the file for readers that stop at
+// the mark, and an append would cut the file there.
+std::string AsOneLine(std::string_view characters);
 
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR; reading stops at
 // the end of the file or at an end-of-file mark (byte 26).

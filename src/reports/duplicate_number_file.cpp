@@ -111,7 +111,8 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
 bool IsKnown(std::string_view candidate, std::unordered_set<std::string>& candidates) {
   if (CreatingRun) return !candidates.emplace(candidate).second;
-  return KnownNumbers.contains(std::string(WithoutTrailingSpaces(candidate)));
+  // Compared as its line holds it: a line end or end-of-file mark was written as a space.
+  return KnownNumbers.contains(std::string(WithoutTrailingSpaces(platform::AsOneLine(candidate))));
 }
 
 void ConsiderCandidate(TextFileWriter& file, std::string_view candidate,

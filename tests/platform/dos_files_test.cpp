@@ -132,6 +132,18 @@ TEST(TextFile, WritesCrLfAndReadsEveryLineEnd) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
+TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
+  DosTree tree;
+  tree.Enter("");
+  TextFileWriter writer;
+  writer.Create("out.txt");
+  writer.WriteLine(
+      "a\rb\nc\r\nd\x1a"
+      "e\x1b\x07");
+  writer.Close();
+  EXPECT_EQ(tree.ReadFile("out.txt"), "a b c  d e\x1b\x07\r\n");
+}
+
 TEST(TextFile, AppendCutsAtTheEndOfFileMarkInTheLast128Bytes) {
   DosTree tree;
   tree.Enter("");
@@ -144,7 +156,17 @@ TEST(TextFile, AppendCutsAtTheEndOfFileMarkInTheLast128Bytes) {
       {"old\r\n", "old\r\nnew\r\n"},
       {"", "new\r\n"},
       // A mark further back than 128 bytes from the end stays.
-      {"\x1a" + std::string(200, 'x'), "\x1a" + std::string(200, 'x') + "new\r\n"},
+      {"\x1a" + std::string(200, 'x') + "\r\n", "\x1a" + std::string(200, 'x') + "\r\nnew\r\n"},
+      // A last line without its line end is ended before the new line, wherever the cut falls.
+      {"old", "old\r\nnew\r\n"},
+      {"old\n", "old\nnew\r\n"},
+      {"old\r", "old\rnew\r\n"},
+      {"old\x1a", "old\r\nnew\r\n"},
+      {"old\r\nhalf\x1a" + std::string(100, 'x'), "old\r\nhalf\r\nnew\r\n"},
+      {std::string(200, 'x') + "\x1a" + std::string(127, 'x'),
+       std::string(200, 'x') + "\r\nnew\r\n"},
+      {std::string(200, 'x') + "\n\x1a" + std::string(127, 'x'),
+       std::string(200, 'x') + "\nnew\r\n"},
   };
   for (const auto& c : cases) {
     tree.WriteText("f.dup", c.before);
@@ -154,6 +176,16 @@ TEST(TextFile, AppendCutsAtTheEndOfFileMarkInTheLast128Bytes) {
     writer.Close();
     EXPECT_EQ(tree.ReadFile("f.dup"), c.after);
   }
+}
+
+TEST(TextFile, AppendWithoutLinesLeavesAnOpenLastLineAsItWas) {
+  DosTree tree;
+  tree.Enter("");
+  tree.WriteText("f.dup", "old");
+  TextFileWriter writer;
+  writer.OpenForAppend("F.DUP");
+  writer.Close();
+  EXPECT_EQ(tree.ReadFile("f.dup"), "old");
 }
 
 TEST(TextFile, LinesWrittenSoFarReachTheFileWhenTheWriterIsAbandoned) {

@@ -229,8 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
         ExtendCase{"MoreThan2000Lines", LongFile(kLineShort),
                    LongFile(kLineShort) + CrLf({kLine12, Summary(1)})},
         ExtendCase{"FileSpelledInCapitals", EarlierFile({kLine12}),
-                   EarlierFile({kLine12, kLineShort, Summary(1)}), "RIZAZORI.DUP"}),
+                   EarlierFile({kLine12, kLineShort, Summary(1)}), "RIZAZORI.DUP"},
+        // The first new line does not run on from a last line left without its line end.
+        ExtendCase{"LastLineWithoutLineEnd", EarlierFile() + "555-777-0001",
+                   EarlierFile({"555-777-0001", kLineShort, Summary(1)})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name holding a line end would put its own text at the start of a line, where the reader
+// takes it for a listed number; an end-of-file mark would hide what follows and cut the file on
+// the next append. Both are written as spaces, and a number holding one is known again so.
+TEST_F(NumberFile, LineEndsAndEndOfFileMarksInValuesAreWrittenAsSpaces) {
+  StartBbs({Phones("Ida\r\n555-999-0000", "555-999\r"), Phones("Jo\x1a", "555-999\r")});
+  const std::string line = "555-999          Ida  555-999-0000     Duped with     Jo ";
+
+  RunBothPhases({{1, 2}});
+  ASSERT_EQ(Dup(), Golden("description_block.dup") + CrLf({line, Summary(1)}));
+
+  const std::string first = Dup();
+  RunBothPhases({{1, 2}});
+  EXPECT_EQ(Dup(), first) << "the number written with a space is known";
+}
 
 TEST_F(NumberFile, ExtendingRunWithoutPairsLeavesTheFileAsItWas) {
   StartBbs(kTwoSharedNumbers);

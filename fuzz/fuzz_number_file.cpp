@@ -1,0 +1,215 @@
+// The duplicate-number file phase on any existing rizazori.dup: the input is the file as an
+// earlier run, an editor or damage left it. Whatever it holds, the phase keeps every byte before
+// the cut point (the first end-of-file mark in the last 128 bytes, else the end), appends whole
+// CR LF lines only, never a description block, and writes exactly the numbers that the file's
+// lines do not hold yet.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbs_records.h"
+#include "config/configuration.h"
+#include "driver/run.h"
+#include "fuzz_tree.h"
+#include "platform/dos_error.h"
+#include "quiet_console.h"
+#include "reports/duplicate_number_file.h"
+#include "reports/duplicate_report.h"
+#include "screen/main_screen.h"
+#include "search/pair_table.h"
+#include "search/user_database.h"
+
+namespace {
+
+using namespace zezirere;
+
+constexpr std::string_view kStamp = "Created Tuesday, 3/7/2000 at 09:07:02";
+
+tools::UserFields User(std::string name, std::string voice, std::string data = "",
+                       std::string fax = "") {
+  tools::UserFields user;
+  user.name = std::move(name);
+  user.voice = std::move(voice);
+  user.data = std::move(data);
+  user.fax = std::move(fax);
+  return user;
+}
+
+// Numbers of 12 characters, shorter ones, one longer (cut to 12), one with trailing spaces, the
+// placeholder and empty ones; names of 20, 21 and 30 characters.
+const std::vector<tools::UserFields> kUsers = {
+    User("Alice Andersen", "555-123-4567", "555-987-6543"),
+    User("Bob Brown", "555-123-4567", "555-987-6543"),
+    User("Twenty Chars Exactly", "555-222", "-   -"),
+    User("Twenty-One Characters", "555-222", "555-222"),
+    User("Thirty Characters Long Name Xy", "0044-20-79460123", "555-000"),
+    User("Dora", "0044-20-7946", "", "555-000"),
+    User("Eve", "555-777  ", "-   -"),
+    User("Frank", "555-777  ", "-   -"),
+    User("Fax Only", "111", "", "999-999-9999"),
+    User("Fax Too", "222", "", "999-999-9999"),
+    User("Crowd One", "555-444-0000"),
+    User("Crowd Two", "555-444-0000"),
+    User("Crowd Three", "555-444-0000"),
+};
+
+struct PhonePair {
+  int first, second;
+  bool listed;  // counted by the report as a unique match
+};
+const std::vector<PhonePair> kPhonePairs = {
+    {1, 2, true},  {3, 4, true},   {5, 6, true},   {7, 8, true},   {9, 10, true},
+    {1, 2, false}, {11, 12, true}, {11, 13, true}, {12, 13, true},
+};
+
+// What the pairs yield, in the order the walk finds them: the candidate and its first 12
+// characters without trailing spaces, as an existing line would have to begin to hold it.
+struct Candidate {
+  std::string_view known_as;
+  std::string_view line;
+};
+const std::vector<Candidate> kCandidates = {
+    {"555-123-4567", "555-123-4567     Alice Andersen        Duped with     Bob Brown"},
+    {"555-987-6543", "555-987-6543     Alice Andersen        Duped with     Bob Brown"},
+    {"555-222", "555-222          Twenty Chars Exactly  Duped with     Twenty-One Characters"},
+    {"0044-20-7946", "0044-20-7946     Thirty Characters Long Na  Duped with     Dora"},
+    {"555-000", "555-000          Thirty Characters Long Na  Duped with     Dora"},
+    {"555-777", "555-777          Eve                   Duped with     Frank"},
+    {"555-444-0000", "555-444-0000     Crowd One             Duped with     Crowd Two"},
+    {"555-444-0000", "555-444-0000     Crowd One             Duped with     Crowd Three"},
+    {"555-444-0000", "555-444-0000     Crowd Two             Duped with     Crowd Three"},
+};
+
+[[noreturn]] void Broken(const char* what, const std::string& before, const std::string& after) {
+  std::fprintf(stderr, "invariant broken: %s\n(%zu bytes before, %zu after)\n", what, before.size(),
+               after.size());
+  std::abort();
+}
+
+std::string_view WithoutTrailingSpaces(std::string_view value) {
+  const std::size_t last = value.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
+}
+
+// Where appending cuts the file: the first byte 26 of its last 128 bytes, else its end.
+std::size_t CutPoint(std::string_view file) {
+  const std::size_t tail = file.size() > 128 ? file.size() - 128 : 0;
+  const std::size_t mark = file.find('\x1a', tail);
+  return mark == std::string_view::npos ? file.size() : mark;
+}
+
+// The first 12 characters, without trailing spaces, of every line a reader finds: lines end at
+// CR LF, LF or CR, and reading stops at the first byte 26.
+std::set<std::string, std::less<>> KnownEntries(std::string_view file) {
+  file = file.substr(0, file.find('\x1a'));
+  std::set<std::string, std::less<>> known;
+  std::size_t at = 0;
+  while (at < file.size()) {
+    const std::size_t end = file.find_first_of("\r\n", at);
+    known.emplace(WithoutTrailingSpaces(file.substr(at, end - at).substr(0, 12)));
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+    if (file[end] == '\r' && at < file.size() && file[at] == '\n') ++at;
+  }
+  return known;
+}
+
+std::string ExpectedAppend(std::string_view before) {
+  const auto known = KnownEntries(before);
+  std::string lines;
+  int count = 0;
+  for (const Candidate& candidate : kCandidates) {
+    if (known.contains(candidate.known_as)) continue;
+    lines += std::string(candidate.line) + "\r\n";
+    ++count;
+  }
+  if (count == 0) return "";
+  const std::string_view kept = before.substr(0, CutPoint(before));
+  // A last line left without its line end is ended first, so the first new line stands alone.
+  const bool open_line = !kept.empty() && kept.back() != '\n' && kept.back() != '\r';
+  return (open_line ? "\r\n" : "") + lines + std::string(12, ' ') + std::to_string(count) +
+         " new dupe(s) found and " + std::string(kStamp) + "\r\n";
+}
+
+void CheckAppend(const std::string& before, const std::string& after) {
+  const std::size_t cut = CutPoint(before);
+  if (after.size() < cut || after.compare(0, cut, before, 0, cut) != 0) {
+    Broken("the bytes before the cut point changed", before, after);
+  }
+  const std::string_view appended = std::string_view(after).substr(cut);
+  if (!appended.empty() && !appended.ends_with("\r\n")) {
+    Broken("the appended bytes do not end with CR LF", before, after);
+  }
+  if (appended.find("DESCRIPTION OF:") != std::string_view::npos) {
+    Broken("an existing file received a description block", before, after);
+  }
+  if (appended.empty() && after.size() != before.size() && cut == before.size()) {
+    Broken("a run without new numbers changed the file", before, after);
+  }
+  if (appended != ExpectedAppend(before))
+    Broken("the appended lines are not the new numbers", before, after);
+}
+
+void SetUpBbs() {
+  const fuzzing::FuzzTree& tree = fuzzing::FuzzTree::Get();
+  tree.Write("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(kUsers));
+}
+
+void FillPhasesBefore() {
+  driver::ResetRunState();
+  reports::ResetReportState();
+  search::ResetPairTable();
+  search::ResetUserDatabase();
+  config::DataPath = "C:\\WC\\DATA\\";
+  for (const PhonePair& pair : kPhonePairs) search::AppendPair(pair.first, pair.second);
+  search::MarkPhonePairsEnd();
+  search::AppendPair(1, 3);  // a password pair: never part of this phase
+  reports::UniquePairMarks.assign(static_cast<std::size_t>(search::PairCount), 0);
+  for (std::size_t i = 0; i < kPhonePairs.size(); ++i) {
+    if (kPhonePairs[i].listed) reports::UniquePairMarks[i] = static_cast<std::int32_t>(i + 1);
+  }
+  reports::CreatedStamp = kStamp;
+}
+
+// The phase as the run calls it after the report, inside the tree.
+void RunPhase(const fuzzing::FuzzTree& tree) {
+  const fuzzing::FuzzTree::Inside inside(tree);
+  FillPhasesBefore();
+  fuzzing::StartQuietConsole();
+  screen::DrawMainScreen();
+  try {
+    reports::UpdateDuplicateNumberFile();
+  } catch (const platform::ProgramEnd& end) {
+    std::fprintf(stderr, "the phase ended the run with code %d\n", end.exit_code);
+    std::abort();
+  } catch (const platform::DosError& error) {
+    std::fprintf(stderr, "%s\n", platform::RuntimeErrorLine(error).c_str());
+    std::abort();
+  }
+  platform::TheConsole().Finish();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = (SetUpBbs(), true);
+  (void)ready;
+  const fuzzing::FuzzTree& tree = fuzzing::FuzzTree::Get();
+  const std::string before(reinterpret_cast<const char*>(data), size);
+  tree.Write("WC/ZEZIRERE/rizazori.dup", before);
+  const int descriptors = fuzzing::OpenDescriptorCount();
+
+  RunPhase(tree);
+
+  CheckAppend(before, tree.Read("WC/ZEZIRERE/rizazori.dup"));
+  if (fuzzing::OpenDescriptorCount() != descriptors) {
+    std::fprintf(stderr, "the phase left a file open\n");
+    std::abort();
+  }
+  return 0;
+}
