@@ -60,7 +60,7 @@ void Console::GotoXY(int column, int row) {
 
 void Console::Write(std::string_view characters) {
   ActOnSignals();
-  for (const char c : characters) screen_.Put(static_cast<std::uint8_t>(c), attribute_);
+  screen_.Write(characters, attribute_);
   if (screen_mode_) {
     Changed();
   } else {
@@ -102,7 +102,8 @@ void Console::Changed() {
 }
 
 void Console::ActOnSignals() {
-  if (finished_) return;
+  // Every console operation passes here: the common case, no signal at all, costs one test.
+  if (finished_ || !TakeAnySignal()) return;
   // The terminal is handed back in the reverse order of taking it, and taken again after any
   // stop: a shell may have put its own modes and output on it meanwhile.
   const bool stop = TakeStopRequest();
@@ -132,11 +133,6 @@ void Console::ActOnSignals() {
     }
   }
   throw ProgramEnd{ExitCodeFor(end_signal)};
-}
-
-Console& TheConsole() {
-  static Console console;
-  return console;
 }
 
 }  // namespace zezirere::platform

@@ -61,7 +61,10 @@ class Console {
   std::unique_ptr<KeySource> keys_;
 };
 
-// The console of this run.
-Console& TheConsole();
+// The console of this run. Inline: every screen routine asks for it on every call.
+inline Console& TheConsole() {
+  static Console console;
+  return console;
+}
 
 }  // namespace zezirere::platform

@@ -56,20 +56,25 @@ class StandardInputKeys : public KeySource {
       if (::fstat(fd_, &info) != 0 || position < 0) return WaitResult::kEndOfInput;
       return position < info.st_size ? WaitResult::kKey : WaitResult::kEndOfInput;
     }
+    // The end of a pipe or device input is for good: the search and the report test for a key
+    // tens of thousands of times, and a run from cron then makes no system call for them.
+    if (input_ended_) return WaitResult::kEndOfInput;
     pollfd input{fd_, POLLIN, 0};
     if (::poll(&input, 1, 0) <= 0) return WaitResult::kWoken;
-    if (input.revents & POLLNVAL) return WaitResult::kEndOfInput;
     int available = 0;
-    if (::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) return WaitResult::kKey;
+    if (!(input.revents & POLLNVAL) && ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) {
+      return WaitResult::kKey;
+    }
     // Readable with nothing to read: the end of the input (or a device that cannot say).
-    if (input.revents & (POLLIN | POLLHUP | POLLERR)) return WaitResult::kEndOfInput;
-    return WaitResult::kWoken;
+    input_ended_ = (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return input_ended_ ? WaitResult::kEndOfInput : WaitResult::kWoken;
   }
 
   int fd_;
   bool regular_file_ = false;
   KeyboardModes modes_;
   bool key_seen_ = false;
+  bool input_ended_ = false;
 };
 
 }  // namespace

@@ -17,7 +17,6 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   record_size_ = record_size;
   position_ = 0;
   cached_ = false;
-  cache_.clear();
   const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
   if (code != 0) Fail(code, "open");
 
@@ -26,15 +25,18 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   size_ = info.st_size;
   if (cache_limit == 0 || static_cast<std::uint64_t>(size_) > cache_limit) return;
 
-  cache_.resize(static_cast<std::size_t>(size_));
-  ReadFromHost(cache_, 0);
+  const auto bytes = static_cast<std::size_t>(size_);
+  if (bytes > cache_capacity_) {
+    // Not zeroed first: the read fills every byte.
+    cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    cache_capacity_ = bytes;
+  }
+  ReadFromHost(std::span<std::uint8_t>(cache_.get(), bytes), 0);
   cached_ = true;
 }
 
 void RecordFile::Close() {
   if (!file_.is_open()) return;
-  cache_.clear();
-  cache_.shrink_to_fit();
   cached_ = false;
   const int code = file_.Close();
   if (code != 0) Fail(code, "close");
@@ -57,7 +59,7 @@ void RecordFile::Read(std::span<std::uint8_t> into) {
     Fail(dos_code::kDiskReadError, "read");
   }
   if (cached_) {
-    std::memcpy(into.data(), cache_.data() + offset, record_size_);
+    std::memcpy(into.data(), cache_.get() + offset, record_size_);
   } else {
     ReadFromHost(into.first(record_size_), offset);
   }

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/host_file.h"
 
@@ -38,7 +38,9 @@ class RecordFile {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
   bool cached_ = false;
-  std::vector<std::uint8_t> cache_;
+  // Kept from one open to the next: each phase of a run opens the same file again.
+  std::unique_ptr<std::uint8_t[]> cache_;
+  std::size_t cache_capacity_ = 0;
 };
 
 }  // namespace zezirere::platform

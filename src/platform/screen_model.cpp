@@ -16,14 +16,38 @@ void ScreenModel::MoveTo(int column, int row) {
   row_ = row;
 }
 
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+
+}  // namespace
+
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
-  constexpr std::uint8_t kBackspace = 8;
   if (byte == kBackspace) {
     if (column_ > 1) --column_;
     return;
   }
   cells_[row_ - 1][column_ - 1] = Cell{byte, attribute};
   if (++column_ > kScreenColumns) LineEnd(attribute);
+}
+
+// Put's rule, with the cursor held as a pointer into its row while the row is written.
+void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
+  Cell* row = cells_[row_ - 1].data();
+  Cell* cell = row + (column_ - 1);
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == kBackspace) {
+      if (cell != row) --cell;
+      continue;
+    }
+    *cell++ = Cell{byte, attribute};
+    if (cell != row + kScreenColumns) continue;
+    LineEnd(attribute);
+    row = cells_[row_ - 1].data();
+    cell = row;
+  }
+  column_ = static_cast<int>(cell - row) + 1;
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace zezirere::platform {
 
@@ -25,6 +26,8 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
+  // Put for every byte of a text: the phases write hundreds of thousands of short texts.
+  void Write(std::string_view bytes, std::uint8_t attribute);
   // Column 1 of the next row, scrolling at the bottom.
   void LineEnd(std::uint8_t attribute);
 

@@ -11,22 +11,27 @@ volatile std::sig_atomic_t g_end_signal = 0;
 volatile std::sig_atomic_t g_stop_requests = 0;
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_resizes = 0;
+volatile std::sig_atomic_t g_any = 0;
 bool g_stop_handled = false;
 
 void OnEndSignal(int signal_number) {
   if (g_end_signal == 0) g_end_signal = signal_number;
+  g_any = 1;
 }
 
 void OnStop(int) {
   g_stop_requests = 1;
+  g_any = 1;
 }
 
 void OnContinue(int) {
   g_continued = 1;
+  g_any = 1;
 }
 
 void OnResize(int) {
   g_resizes = 1;
+  g_any = 1;
 }
 
 // SA_RESETHAND has put the default action back: raising again ends the process as the signal
@@ -76,6 +81,12 @@ void InstallSignalHandlers() {
   }
 }
 
+bool TakeAnySignal() {
+  if (g_any == 0) return false;
+  g_any = 0;
+  return true;
+}
+
 int PendingEndSignal() {
   return g_end_signal;
 }
@@ -99,6 +110,7 @@ bool TakeResize() {
 }
 
 void ForgetPendingSignals() {
+  g_any = 0;
   g_end_signal = 0;
   g_stop_requests = 0;
   g_continued = 0;

@@ -8,6 +8,9 @@ namespace zezirere::platform {
 // A signal that was ignored when the program started stays ignored (nohup, background jobs).
 void InstallSignalHandlers();
 
+// True when any of the signals below was recorded since the last call (or since
+// ForgetPendingSignals); the others are worth asking only then.
+bool TakeAnySignal();
 // The pending request to end the run: SIGINT, SIGTERM or SIGHUP, or 0.
 int PendingEndSignal();
 // True once for every Ctrl-Z (SIGTSTP) not yet handled.

@@ -17,6 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // About 60 frames a second: over a slow line a burst of small updates becomes one frame.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+constexpr unsigned kChangesPerTimeCheck = 32;
 
 // DOS colour numbers run blue-green-red from the low bit, ANSI red-green-blue.
 constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -83,8 +84,13 @@ class TerminalDisplay : public Display {
 
   void ScreenChanged(const ScreenModel& screen) override {
     if (!screen_mode_) return;
+    // Asking the time costs more than the change itself, and a run makes hundreds of thousands
+    // of changes: once a frame is held back, the time is asked at every kChangesPerTimeCheck-th
+    // change only (key tests and waits still ask at once).
+    if (held_back_ && ++changes_held_ % kChangesPerTimeCheck != 0) return;
     dirty_ = true;
     FlushIfDue(screen);
+    held_back_ = dirty_;
   }
 
   void FlushIfDue(const ScreenModel& screen) override {
@@ -170,6 +176,7 @@ class TerminalDisplay : public Display {
     }
     shown_valid_ = true;
     dirty_ = false;
+    held_back_ = false;
     last_frame_ = Clock::now();
     NoteScreenCursor(ClippedColumn(screen.cursor_column()), ClippedRow(screen.cursor_row()));
     return frame;
@@ -190,6 +197,8 @@ class TerminalDisplay : public Display {
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
   bool shown_valid_ = false;
   bool dirty_ = false;
+  bool held_back_ = false;  // a change found the frame not yet due
+  unsigned changes_held_ = 0;
   Clock::time_point last_frame_{};
 };
 

@@ -19,7 +19,8 @@ void ShowPairCounter(std::uint8_t row, long long i, long long n) {
 void ShowPairUser(std::uint8_t row, std::string_view name) {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   screen::GotoRowCol(row, 31);
-  screen::WriteText(std::string(name) + std::string(17, ' '));
+  screen::WriteText(name);
+  screen::WriteText(std::string_view("                 ", 17));
   screen::WriteLineEnd();
 }
 

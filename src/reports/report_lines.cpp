@@ -29,9 +29,18 @@ std::string EntryLine(const search::UserRecordBuffer& user) {
   using text::PadLeft;
   using text::PadRight;
   const std::string mask(user.Password().size(), '*');
-  return PadRight(user.UserName(), 21, 1) + PadLeft(user.VoicePhone(), 12) + "   " +
-         PadLeft(user.DataPhone(), 12) + "   " + PadRight(mask, 12, 1) +
-         PadRight(user.SecLevel(), 11, 1) + text::Decimal(user.UserId());
+  // Built in one buffer: the report writes two of these lines for every pair it lists.
+  std::string line;
+  line.reserve(96);
+  line += PadRight(user.UserName(), 21, 1);
+  line += PadLeft(user.VoicePhone(), 12);
+  line += "   ";
+  line += PadLeft(user.DataPhone(), 12);
+  line += "   ";
+  line += PadRight(mask, 12, 1);
+  line += PadRight(user.SecLevel(), 11, 1);
+  line += text::Decimal(user.UserId());
+  return line;
 }
 
 std::string PercentOf(long long count, long long total) {

@@ -94,8 +94,9 @@ void DrawMainScreen() {
 void ParkCursor() {
   GotoRowCol(21, 5);
   SetColors(color::kBlack, color::kBlack);
-  WriteText(" ");
-  WriteText(std::string(1, glyph::kBackspace));
+  // One write of both: every screen update ends here, hundreds of thousands of times a run.
+  constexpr char kSpaceAndBack[] = {' ', glyph::kBackspace};
+  WriteText(std::string_view(kSpaceAndBack, 2));
   SetColors(color::kBlue, color::kWhite);
 }
 

@@ -51,8 +51,9 @@ void ShowOverallPercent(std::uint8_t percent) {
 
 void AnimateTitle(std::uint8_t percent) {
   using namespace color;
-  const std::string digit = text::RightString(text::PadLeft(text::Decimal(percent), 3), 1);
-  switch (digit[0]) {
+  // The last digit of the percentage, as its three-character text ends in it.
+  const char digit = static_cast<char>('0' + percent % 10);
+  switch (digit) {
     case '0':
     case '6':
       GotoRowCol(kTitleRow, kTitleColumn);

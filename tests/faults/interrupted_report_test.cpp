@@ -1,0 +1,164 @@
+// Ctrl-C and SIGTERM while the report is being written: the lines written so far are in
+// zezirere.log as whole CR LF lines, the terminal is given back as it was found.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bbs_records.h"
+#include "screen/terminal_run.h"
+#include "support/dos_tree.h"
+#include "support/tmux.h"
+
+namespace zezirere::faults {
+namespace {
+
+using ::zezirere::testing::DosTree;
+using ::zezirere::testing::TerminalRun;
+using ::zezirere::testing::TmuxSession;
+namespace fs = std::filesystem;
+
+constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
+constexpr auto kRunTimeout = std::chrono::seconds(60);
+
+// 3,999 users, 1,000 of them on one voice number: about 500,000 pairs, a report that takes a
+// while to write.
+void WriteCrowdedBbs(const DosTree& tree) {
+  std::vector<tools::UserFields> users = tools::SampleUsers(3999, 1);
+  tools::ShareOneVoiceNumber(users, 1000, "555-000-0000");
+  tree.WriteBbs(users);
+}
+
+// Once the report has written more than its header (the first large piece reaches the file).
+bool WaitForReportUnderWay(const DosTree& tree) {
+  return TmuxSession::WaitFor(
+      [&] {
+        std::error_code error;
+        const auto size = fs::file_size(tree.HostPath(kLog), error);
+        return !error && size > 4096;
+      },
+      kRunTimeout);
+}
+
+// Every line ends with CR LF, nothing stands after the last one, and the totals never came.
+void ExpectWholeLinesOfAnUnfinishedReport(const std::string& log) {
+  EXPECT_GT(log.size(), 4096u);
+  EXPECT_TRUE(log.starts_with(std::string(78, '=') + "\r\n"));
+  EXPECT_TRUE(log.ends_with("\r\n"));
+  std::size_t broken = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) ++broken;
+    if (log[i] == '\r' && (i + 1 == log.size() || log[i + 1] != '\n')) ++broken;
+  }
+  EXPECT_EQ(broken, 0u) << "line ends that are not CR LF";
+  EXPECT_EQ(log.find("Exclusively For:"), std::string::npos) << "the run was not interrupted";
+}
+
+// The program running in a directory: the one process whose image is the built program and
+// whose working directory that is.
+pid_t ProgramIn(const std::string& directory) {
+  const fs::path binary = fs::canonical(ZEZIRERE_BINARY);
+  const fs::path wanted = fs::canonical(directory);
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe != binary) continue;
+    const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
+    if (!error && cwd == wanted) return static_cast<pid_t>(std::stol(name));
+  }
+  return 0;
+}
+
+struct InTerminal {
+  const char* name;
+  bool ctrl_c;  // typed as a key, otherwise SIGTERM sent to the program
+  int exit_code;
+};
+
+class InterruptedInTerminal : public ::testing::TestWithParam<InTerminal> {};
+
+TEST_P(InterruptedInTerminal, KeepsTheLinesWrittenAndRestoresTheTerminal) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  WriteCrowdedBbs(tree);
+  TerminalRun run(tree);
+
+  ASSERT_TRUE(WaitForReportUnderWay(tree));
+  if (GetParam().ctrl_c) {
+    run.pane().SendKeys({"C-c"});
+  } else {
+    const pid_t program = ProgramIn(tree.HostPath("WC/ZEZIRERE"));
+    ASSERT_NE(program, 0);
+    ASSERT_EQ(::kill(program, SIGTERM), 0);
+  }
+  ASSERT_TRUE(run.WaitForEnd());
+
+  EXPECT_EQ(run.ExitCode(), GetParam().exit_code);
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_TRUE(::zezirere::testing::CanonicalWithEcho(run.Modes())) << run.Modes();
+  EXPECT_TRUE(run.pane().CursorShown());
+  ExpectWholeLinesOfAnUnfinishedReport(tree.ReadFile(kLog));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InterruptedInTerminal,
+                         ::testing::Values(InTerminal{"CtrlC", true, 255},
+                                           InTerminal{"Sigterm", false, 143}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program started with standard output to a file and no input; its process ID.
+pid_t StartWithOutputTo(const DosTree& tree, const std::string& output) {
+  const std::string directory = tree.HostPath("WC/ZEZIRERE");
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = ::open("/dev/null", O_RDONLY);
+  if (out < 0 || in < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(in, STDIN_FILENO) < 0 ||
+      ::chdir(directory.c_str()) != 0) {
+    ::_exit(126);
+  }
+  ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+// The exit status, or 128 + the signal that ended it; -1 when it did not end in time (it is
+// then killed).
+int WaitForExit(pid_t child) {
+  int status = 0;
+  const bool ended = TmuxSession::WaitFor(
+      [&] { return ::waitpid(child, &status, WNOHANG) == child; }, kRunTimeout);
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
+  DosTree tree;
+  WriteCrowdedBbs(tree);
+  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
+  ASSERT_GT(program, 0);
+
+  const bool under_way = WaitForReportUnderWay(tree);
+  ::kill(program, SIGTERM);
+  const int exit_code = WaitForExit(program);
+
+  ASSERT_TRUE(under_way);
+  EXPECT_EQ(exit_code, 143);
+  ExpectWholeLinesOfAnUnfinishedReport(tree.ReadFile(kLog));
+  EXPECT_NE(tree.ReadFile("output.txt").find("Pairs"), std::string::npos)
+      << "the last screen is written out";
+}
+
+}  // namespace
+}  // namespace zezirere::faults
