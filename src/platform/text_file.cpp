@@ -14,6 +14,12 @@ namespace {
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
+void MakeOneLine(char* first, char* last) {
+  for (; first != last; ++first) {
+    if (*first == '\r' || *first == '\n' || *first == kEndOfFileMark) *first = ' ';
+  }
+}
+
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
@@ -92,7 +98,10 @@ void TextFileWriter::WriteLine(std::string_view line) {
     pending_.append("\r\n");
     line_open_ = false;
   }
-  pending_.append(AsOneLine(line));
+  // AsOneLine in place, without a copy of the line: a report has hundreds of thousands.
+  const std::size_t start = pending_.size();
+  pending_.append(line);
+  MakeOneLine(pending_.data() + start, pending_.data() + pending_.size());
   pending_.append("\r\n");
   if (pending_.size() >= kWriteChunk) Flush();
 }
@@ -129,9 +138,7 @@ void TextFileWriter::Flush() {
 
 std::string AsOneLine(std::string_view characters) {
   std::string line(characters);
-  for (char& c : line) {
-    if (c == '\r' || c == '\n' || c == kEndOfFileMark) c = ' ';
-  }
+  MakeOneLine(line.data(), line.data() + line.size());
   return line;
 }
 
