@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ constexpr std::size_t kRoom = 60 * 1024;
 
 enum class FullBy { kFileSizeLimit, kFullFileSystem };
 
+void PrintTo(FullBy param, std::ostream* out) {
+  *out << (param == FullBy::kFileSizeLimit ? "FileSizeLimit" : "FullFileSystem");
+}
+
 class DiskFull : public ::testing::TestWithParam<FullBy> {};
 
 TEST_P(DiskFull, WhileTheNumberFileGrowsEndsWith101AndKeepsEveryWholeLine) {
@@ -172,6 +177,10 @@ struct UnwritableCase {
   bool number_file_exists;
 };
 
+void PrintTo(const UnwritableCase& param, std::ostream* out) {
+  *out << param.name;
+}
+
 class ReportCannotBeCreated : public ::testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(ReportCannotBeCreated, EndsWith5AndLeavesTheNumberFileAlone) {
@@ -210,6 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReportCannotBeCreated,
 
 enum class Unopenable { kDirectory, kUnreadableFile };
 
+void PrintTo(Unopenable param, std::ostream* out) {
+  *out << (param == Unopenable::kDirectory ? "Directory" : "UnreadableFile");
+}
+
 class NumberFileCannotBeOpened : public ::testing::TestWithParam<Unopenable> {};
 
 // Creating the file anew would empty it: the run ends instead, after a complete report.
@@ -226,7 +239,10 @@ TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5) {
   if (unreadable) {
     kept = kDup;
     tree.WriteText(kept, earlier);
-    std::filesystem::permissions(tree.HostPath(kept), std::filesystem::perms::owner_write);
+    // Writable for nobody, not readable: creating it anew would succeed, and empty it.
+    std::filesystem::permissions(tree.HostPath(kept), std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_write |
+                                                          std::filesystem::perms::others_write);
     OpenTreeToEveryone(tree);
     std::filesystem::permissions(tree.HostPath("WC/ZEZIRERE"), std::filesystem::perms::all);
     options.unprivileged = true;

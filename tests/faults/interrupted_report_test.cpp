@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,17 @@ bool WaitForReportUnderWay(const DosTree& tree) {
       kRunTimeout);
 }
 
-// Every line ends with CR LF, nothing stands after the last one, and the totals never came.
-void ExpectWholeLinesOfAnUnfinishedReport(const std::string& log) {
+// The count the screen showed last on its "Unique matches: " line, or -1.
+long UniqueMatchesShown(const std::string& screen) {
+  const std::string label = "Unique matches: ";
+  const std::size_t at = screen.rfind(label);
+  if (at == std::string::npos) return -1;
+  return std::stol(screen.substr(at + label.size()));
+}
+
+// Every line ends with CR LF, nothing stands after the last one, the totals never came, and
+// every pair the screen counted as listed has its two entry lines: no line written was lost.
+void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& screen) {
   EXPECT_GT(log.size(), 4096u);
   EXPECT_TRUE(log.starts_with(std::string(78, '=') + "\r\n"));
   EXPECT_TRUE(log.ends_with("\r\n"));
@@ -59,6 +69,18 @@ void ExpectWholeLinesOfAnUnfinishedReport(const std::string& log) {
   }
   EXPECT_EQ(broken, 0u) << "line ends that are not CR LF";
   EXPECT_EQ(log.find("Exclusively For:"), std::string::npos) << "the run was not interrupted";
+
+  // After the eight header lines: two entry lines and an empty line per listed pair.
+  long entry_lines = 0;
+  std::size_t line_start = 0;
+  for (int header = 0; header < 8; ++header) line_start = log.find("\r\n", line_start) + 2;
+  for (std::size_t end; (end = log.find("\r\n", line_start)) != std::string::npos;
+       line_start = end + 2) {
+    if (end > line_start) ++entry_lines;
+  }
+  const long shown = UniqueMatchesShown(screen);
+  EXPECT_GT(shown, 0) << screen;
+  EXPECT_EQ(entry_lines, 2 * shown);
 }
 
 // The program running in a directory: the one process whose image is the built program and
@@ -84,6 +106,10 @@ struct InTerminal {
   int exit_code;
 };
 
+void PrintTo(const InTerminal& param, std::ostream* out) {
+  *out << param.name;
+}
+
 class InterruptedInTerminal : public ::testing::TestWithParam<InTerminal> {};
 
 TEST_P(InterruptedInTerminal, KeepsTheLinesWrittenAndRestoresTheTerminal) {
@@ -106,7 +132,7 @@ TEST_P(InterruptedInTerminal, KeepsTheLinesWrittenAndRestoresTheTerminal) {
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_TRUE(::zezirere::testing::CanonicalWithEcho(run.Modes())) << run.Modes();
   EXPECT_TRUE(run.pane().CursorShown());
-  ExpectWholeLinesOfAnUnfinishedReport(tree.ReadFile(kLog));
+  ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), run.pane().Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedInTerminal,
@@ -155,9 +181,8 @@ TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
 
   ASSERT_TRUE(under_way);
   EXPECT_EQ(exit_code, 143);
-  ExpectWholeLinesOfAnUnfinishedReport(tree.ReadFile(kLog));
-  EXPECT_NE(tree.ReadFile("output.txt").find("Pairs"), std::string::npos)
-      << "the last screen is written out";
+  // The last screen is written out when the run ends.
+  ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), tree.ReadFile("output.txt"));
 }
 
 }  // namespace

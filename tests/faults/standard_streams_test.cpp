@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "bbs_records.h"
@@ -27,6 +28,10 @@ struct StreamCase {
   const char* redirections;  // applied by the shell to the program
   bool output_seen;          // whether the screens reach the test
 };
+
+void PrintTo(const StreamCase& param, std::ostream* out) {
+  *out << param.name;
+}
 
 class StandardStreams : public ::testing::TestWithParam<StreamCase> {
  protected:
