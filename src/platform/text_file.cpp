@@ -190,6 +190,8 @@ bool TextFileReader::ReadLine(std::string& line) {
       return true;
     }
     if (!Refill()) {
+      // At the end of the file a CR that ends the text ends its line: decide again.
+      if (end != std::string::npos) continue;
       if (next_ >= buffer_.size()) return false;
       line.assign(buffer_, next_, std::string::npos);
       next_ = buffer_.size();

@@ -132,6 +132,22 @@ TEST(TextFile, WritesCrLfAndReadsEveryLineEnd) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
+TEST(TextFile, ACrAtTheEndOfTheFileEndsTheLastLine) {
+  DosTree tree;
+  tree.Enter("");
+  const std::vector<std::string> texts = {"x\ry\r", "x\ry\r\n", "x\ry\r\x1a(after the mark)"};
+  for (const std::string& text : texts) {
+    tree.WriteText("in.txt", text);
+    TextFileReader reader;
+    reader.Open("IN.TXT");
+    std::string line;
+    std::vector<std::string> lines;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    reader.Close();
+    EXPECT_EQ(lines, (std::vector<std::string>{"x", "y"})) << ::testing::PrintToString(text);
+  }
+}
+
 TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
   DosTree tree;
   tree.Enter("");
