@@ -28,6 +28,7 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zezirere zezirere_bench
 	$(BUILD)/bench/zezirere_bench
+	bench/whole_runs.sh $(BUILD)
 
 # Each fuzzer runs FUZZ_SECONDS on its corpus; new inputs it finds go to build/fuzz/found/.
 FUZZ_SECONDS ?= 60
