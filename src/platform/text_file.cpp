@@ -98,7 +98,7 @@ void TextFileWriter::WriteLine(std::string_view line) {
     pending_.append("\r\n");
     line_open_ = false;
   }
-  // AsOneLine in place, without a copy of the line: a report has hundreds of thousands.
+  // Made one line in place, without a copy of the line: a report has hundreds of thousands.
   const std::size_t start = pending_.size();
   pending_.append(line);
   MakeOneLine(pending_.data() + start, pending_.data() + pending_.size());
