@@ -40,19 +40,6 @@ class TerminalKeysTest : public ::testing::Test {
     WriteTooManyUsers(tree_);
   }
 
-  // The terminal as a shell gets it back: the modes it had, the cursor shown where the screen's
-  // cursor stood, autowrap on, and no key of the run left over for the shell to read.
-  void ExpectTerminalGivenBack(TerminalRun& run, std::pair<int, int> cursor) {
-    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
-    EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
-    EXPECT_TRUE(run.pane().CursorShown());
-    EXPECT_EQ(run.pane().Format("#{wrap_flag}"), "1");
-    EXPECT_EQ(run.pane().Cursor(), cursor);
-    EXPECT_EQ(run.LineReadAfterTheRun("typed afterwards").value_or("(nothing read)"),
-              "typed afterwards")
-        << "keys of the run leaked into the shell";
-  }
-
   DosTree tree_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -101,6 +102,19 @@ inline bool CanonicalWithEcho(const std::string& stty_all) {
     return false;
   };
   return has("icanon") && has("echo");
+}
+
+// The terminal as a shell gets it back: the modes it had, the cursor shown where the screen's
+// cursor stood, autowrap on, and no key of the run left over for the shell to read.
+inline void ExpectTerminalGivenBack(TerminalRun& run, std::pair<int, int> cursor) {
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
+  EXPECT_TRUE(run.pane().CursorShown());
+  EXPECT_EQ(run.pane().Format("#{wrap_flag}"), "1");
+  EXPECT_EQ(run.pane().Cursor(), cursor);
+  EXPECT_EQ(run.LineReadAfterTheRun("typed afterwards").value_or("(nothing read)"),
+            "typed afterwards")
+      << "keys of the run leaked into the shell";
 }
 
 }  // namespace zezirere::testing
