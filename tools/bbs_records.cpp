@@ -5,10 +5,12 @@
 #include <random>
 #include <stdexcept>
 
+#include "config/configuration.h"
+
 namespace zezirere::tools {
 namespace {
 
-constexpr std::size_t kConfigRecordSize = 4561;
+using config::kConfigRecordSize;
 
 void PutString(std::vector<std::uint8_t>& record, std::size_t offset, std::string_view value,
                std::size_t room) {

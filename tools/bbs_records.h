@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/user_database.h"
+
 namespace zezirere::tools {
 
 // The fields of one user record that the program reads; everything else stays zero.
@@ -18,7 +20,8 @@ struct UserFields {
   std::string sec_level = "10";
 };
 
-inline constexpr std::size_t kUserRecordSize = 733;
+// The layout is the program's own: one place holds the record size.
+inline constexpr std::size_t kUserRecordSize = search::kUserRecordSize;
 
 // One 4,561-byte configuration record with the sysop's name, the BBS name and the data path.
 std::vector<std::uint8_t> ConfigRecord(std::string_view sysop, std::string_view bbs,

@@ -9,11 +9,10 @@
 #include "screen/main_screen.h"
 
 namespace zezirere::screen {
-namespace {
 
-std::string Repeat(char c, std::size_t count) {
-  return std::string(count, c);
-}
+using glyph::Repeat;
+
+namespace {
 
 void WriteTitleLine() {
   GotoRowCol(10, 25);

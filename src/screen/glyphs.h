@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace zezirere::screen::glyph {
 
 // Code page 437 characters of the screens.
@@ -23,5 +26,10 @@ inline constexpr char kDoubleBottomLeft = '\xC8';
 inline constexpr char kDoubleBottomRight = '\xBC';
 
 inline constexpr char kBackspace = '\x08';
+
+// A run of one character, as the screens draw their frames and shades.
+inline std::string Repeat(char c, std::size_t count) {
+  return std::string(count, c);
+}
 
 }  // namespace zezirere::screen::glyph

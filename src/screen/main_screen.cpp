@@ -5,13 +5,12 @@
 #include "text/string_helpers.h"
 
 namespace zezirere::screen {
+
+using glyph::Repeat;
+
 namespace {
 
 constexpr std::size_t kBannerTextWidth = 43;
-
-std::string Repeat(char c, std::size_t count) {
-  return std::string(count, c);
-}
 
 // The banner's middle line: the frame at columns 1 and 79, the title from column 20, filled
 // with blanks to column 62.

@@ -15,12 +15,6 @@
 namespace zezirere::testing {
 namespace {
 
-std::string Repeat(const std::string& glyph, int count) {
-  std::string text;
-  for (int n = 0; n < count; ++n) text += glyph;
-  return text;
-}
-
 // The backspaces walk the cursor from column 31 back to column 9, left of the status box that
 // covers the middle of the row at the end; what follows stays in view there. A clear-screen and
 // a colour change, then bell, carriage return, line feed and the 8-bit CSI byte.

@@ -10,12 +10,6 @@
 namespace zezirere::testing {
 namespace {
 
-std::string Repeat(const std::string& glyph, int count) {
-  std::string text;
-  for (int n = 0; n < count; ++n) text += glyph;
-  return text;
-}
-
 const std::string kShade = "\xe2\x96\x92";  // ▒
 
 // The cells of the main screen that stay as DrawMainScreen left them for the rest of the run.

@@ -91,6 +91,13 @@ class TerminalRun {
   std::unique_ptr<TmuxSession> pane_;
 };
 
+// A glyph (UTF-8) written count times, as a pane row shows a run of one character.
+inline std::string Repeat(const std::string& glyph, int count) {
+  std::string text;
+  for (int n = 0; n < count; ++n) text += glyph;
+  return text;
+}
+
 // "icanon" and "echo" as stty -a prints them when they are on ("-icanon" when off).
 inline bool CanonicalWithEcho(const std::string& stty_all) {
   const auto has = [&](const std::string& word) {
