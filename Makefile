@@ -5,11 +5,13 @@ PREFIX ?= /usr/local
 BUILD := build/release
 TEST_BUILD := build/test
 DEMO := build/demo
+# The project's own builds treat every warning as an error; a plain or packaged build does not.
+OWN := -DZEZIRERE_WERROR=ON
 
-.PHONY: all demo test bench fuzz install format clean
+.PHONY: all demo test bench fuzz install deb format clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	mkdir -p build && cp $(BUILD)/zezirere build/zezirere
 
@@ -20,12 +22,13 @@ demo: all
 	@echo "Files written in $(DEMO)/C/WC/ZEZIRERE:" && ls -l $(DEMO)/C/WC/ZEZIRERE
 
 test:
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEZIRERE_SANITIZE=ON >/dev/null
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEZIRERE_SANITIZE=ON \
+	  -DZEZIRERE_TESTS=ON $(OWN) >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zezirere zezirere_bench
 	$(BUILD)/bench/zezirere_bench
 	bench/whole_runs.sh $(BUILD)
@@ -34,7 +37,7 @@ bench:
 FUZZ_SECONDS ?= 60
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZEZIRERE_FUZZ=ON -DZEZIRERE_TESTS=OFF >/dev/null
+	  -DZEZIRERE_FUZZ=ON -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 	for target in build/fuzz/fuzz/fuzz_*; do \
 	  name=$${target##*/fuzz_}; mkdir -p build/fuzz/found/$$name; \
