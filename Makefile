@@ -48,6 +48,20 @@ fuzz:
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A Debian package, built the Debian way in a copy of the tree (dpkg-buildpackage writes into the
+# parent directory); the package lands in build/, checked by lintian where it is installed.
+DEB_TREE := build/deb
+deb:
+	@command -v dpkg-buildpackage >/dev/null || \
+	  { echo "make deb needs: apt-get install build-essential debhelper cmake" >&2; exit 1; }
+	rm -rf $(DEB_TREE) build/zezirere_*.deb build/zezirere-dbgsym_*.deb
+	mkdir -p $(DEB_TREE)/zezirere
+	tar -cf - --exclude=./build --exclude=./.git . | tar -xf - -C $(DEB_TREE)/zezirere
+	cd $(DEB_TREE)/zezirere && dpkg-buildpackage -b -us -uc -J$(JOBS)
+	mv $(DEB_TREE)/*.deb build/
+	@if command -v lintian >/dev/null; then lintian --fail-on error build/zezirere_*.deb; fi
+	@ls build/*.deb
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
