@@ -52,8 +52,8 @@ install: all
 # parent directory); the package lands in build/, checked by lintian where it is installed.
 DEB_TREE := build/deb
 deb:
-	@command -v dpkg-buildpackage >/dev/null || \
-	  { echo "make deb needs: apt-get install build-essential debhelper cmake" >&2; exit 1; }
+	@command -v dpkg-buildpackage >/dev/null || { echo "make deb needs: apt-get install" \
+	  "build-essential debhelper cmake libgtest-dev tmux" >&2; exit 1; }
 	rm -rf $(DEB_TREE) build/zezirere_*.deb build/zezirere-dbgsym_*.deb
 	mkdir -p $(DEB_TREE)/zezirere
 	tar -cf - --exclude=./build --exclude=./.git . | tar -xf - -C $(DEB_TREE)/zezirere
