@@ -1,5 +1,9 @@
+#include "driver/options.h"
 #include "driver/run.h"
 
-int main() {
-  return zezirere::driver::Main();
+int main(int argc, char** argv) {
+  using namespace zezirere::driver;
+  const Request request = ReadCommandLine(argc, argv);
+  if (request != Request::kRun) return Answer(request);
+  return Main();
 }

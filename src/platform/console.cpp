@@ -21,9 +21,7 @@ int ExitCodeFor(int signal_number) {
 
 void Console::Start() {
   InstallSignalHandlers();
-  std::unique_ptr<Display> display =
-      ::isatty(STDOUT_FILENO) == 1 ? MakeTerminalDisplay(STDOUT_FILENO, AnnouncedTerminalColours())
-                                   : MakeTextDisplay(STDOUT_FILENO);
+  std::unique_ptr<Display> display = MakeDisplayFor(STDOUT_FILENO);
   StartWith(std::move(display), MakeStandardInputKeys(STDIN_FILENO));
 }
 

@@ -45,6 +45,11 @@ std::unique_ptr<Display> MakeTerminalDisplay(int fd,
 // Standard output is a file or pipe: no escape sequences, the screen as text at every wait.
 std::unique_ptr<Display> MakeTextDisplay(int fd);
 
+// The display for standard output: the terminal display on a terminal that can draw; the text
+// display on a file or pipe, and on a terminal whose TERM is dumb, empty or unset (an editor's
+// shell buffer, a serial console), which would show escape sequences as garbage.
+std::unique_ptr<Display> MakeDisplayFor(int fd);
+
 // Writes all of bytes to fd; false when the output is gone (closed, broken pipe).
 bool WriteAll(int fd, std::string_view bytes);
 

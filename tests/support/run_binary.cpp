@@ -20,6 +20,7 @@ std::vector<std::string> CommandLine(const BinaryOptions& options) {
   }
   argv.insert(argv.end(), options.prefix.begin(), options.prefix.end());
   argv.push_back(ZEZIRERE_BINARY);
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   return argv;
 }
 

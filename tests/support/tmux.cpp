@@ -242,6 +242,10 @@ void TmuxSession::Resize(int columns, int rows) const {
   Run({"resize-window", "-t", "test", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxSession::RecordOutputTo(const std::string& file) const {
+  Run({"pipe-pane", "-o", "-t", "test", "cat >> '" + file + "'"});
+}
+
 std::string TmuxSession::Format(std::string_view format) const {
   std::string value = Run({"display-message", "-p", "-t", "test", std::string(format)});
   if (!value.empty() && value.back() == '\n') value.pop_back();

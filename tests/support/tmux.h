@@ -65,6 +65,8 @@ class TmuxSession {
   // send-keys -l: the text typed as it is.
   void Type(std::string_view text) const;
   void Resize(int columns, int rows) const;
+  // pipe-pane: from now on every byte the pane's program sends is appended to the file, as sent.
+  void RecordOutputTo(const std::string& file) const;
   // display-message -p: a tmux format such as "#{cursor_flag}".
   std::string Format(std::string_view format) const;
   bool CursorShown() const { return Format("#{cursor_flag}") == "1"; }
