@@ -68,11 +68,10 @@ DirectoryLock::Outcome DirectoryLock::Take(std::chrono::milliseconds wait_limit,
       return Outcome::kTaken;
     }
     if (result == Try::kRefused) return Outcome::kRefused;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Outcome::kTimedOut;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Outcome::kTimedOut;
     between_tries();
-    Pause(std::min(left, kWaitSlice));
+    Pause(std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now), kWaitSlice));
   }
 }
 
