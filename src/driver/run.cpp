@@ -10,6 +10,7 @@
 #include "platform/standard_streams.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
+#include "reports/run_lock.h"
 #include "screen/main_screen.h"
 #include "search/duplicate_search.h"
 #include "search/pair_table.h"
@@ -32,6 +33,7 @@ int RunSequence() {
   }
   screen::DrawMainScreen();
   search::RunDuplicateSearch();
+  const reports::RunLockScope run_lock;
   reports::WriteDuplicateReport();
   reports::UpdateDuplicateNumberFile();
   return 0;

@@ -10,6 +10,7 @@
 #include "reports/duplicate_report.h"
 #include "reports/number_lines.h"
 #include "reports/pair_display.h"
+#include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/main_screen.h"
@@ -176,6 +177,7 @@ void UpdateDuplicateNumberFile() {
 
   if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
   file.Close();
+  GiveBackRunLock();
   search::CloseUserDatabase();
   BlankKeyHint();
   screen::ParkCursor();

@@ -8,6 +8,7 @@
 #include "reports/created_stamp.h"
 #include "reports/pair_display.h"
 #include "reports/report_lines.h"
+#include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
@@ -168,6 +169,7 @@ void WriteDuplicateReport() {
 
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
+  TakeRunLock();
   report.Create("zezirere.log");
   MakeCreatedStamp();
   WriteHeader(report);
@@ -185,6 +187,7 @@ void WriteDuplicateReport() {
 void ResetReportState() {
   UniquePairMarks.clear();
   CreatedStamp = "";
+  GiveBackRunLock();
   ResetWorkingState();
 }
 

@@ -1,0 +1,54 @@
+#include "reports/run_lock.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/directory_lock.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drive_map.h"
+#include "screen/color_output.h"
+#include "screen/end_screens.h"
+#include "screen/main_screen.h"
+
+namespace zezirere::reports {
+namespace {
+
+platform::DirectoryLock RunLock;
+
+// On the caption line of the search, which the report blanks as soon as it begins.
+void ShowWaitingCaption() {
+  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
+  screen::GotoRowCol(19, 25);
+  screen::WriteText("   Waiting for the other run...   ");
+  screen::ParkCursor();
+}
+
+// "C:\WC\ZEZIRERE", the root as "C:\".
+std::string CurrentDirectoryName() {
+  const std::optional<platform::DosPath> current = platform::Drives().CurrentDirectory();
+  if (!current) return ".";
+  if (current->components.empty()) return platform::DirectoryText(*current);
+  return platform::FileText(*current);
+}
+
+}  // namespace
+
+void TakeRunLock() {
+  bool caption_shown = false;
+  const auto outcome = RunLock.Take(platform::LockWaitFromEnvironment(), [&caption_shown] {
+    if (!caption_shown) ShowWaitingCaption();
+    caption_shown = true;
+    if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
+  });
+  if (outcome == platform::DirectoryLock::Outcome::kTimedOut) {
+    throw platform::DosError(platform::dos_code::kSharingViolation,
+                             "lock " + CurrentDirectoryName());
+  }
+}
+
+void GiveBackRunLock() {
+  RunLock.Release();
+}
+
+}  // namespace zezirere::reports
