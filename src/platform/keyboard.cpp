@@ -15,6 +15,7 @@ class StandardInputKeys : public KeySource {
   explicit StandardInputKeys(int fd) : fd_(fd) {
     struct stat info {};
     regular_file_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    terminal_ = ::isatty(fd_) == 1;
     modes_.Take(fd_);
   }
 
@@ -39,6 +40,7 @@ class StandardInputKeys : public KeySource {
     modes_.Give(true);
   }
   void Resume() override { modes_.Retake(); }
+  bool InForeground() const override { return !terminal_ || InForegroundOf(fd_); }
   void Finish() override { modes_.Give(true); }
 
  private:
@@ -72,6 +74,7 @@ class StandardInputKeys : public KeySource {
 
   int fd_;
   bool regular_file_ = false;
+  bool terminal_ = false;
   KeyboardModes modes_;
   bool key_seen_ = false;
   bool input_ended_ = false;

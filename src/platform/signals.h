@@ -24,5 +24,10 @@ void ForgetPendingSignals();
 
 // Stops the process as Ctrl-Z asks (the terminal already handed back); returns once continued.
 void StopForCtrlZ();
+// Stops the process group as the terminal driver stops a background job that uses the terminal
+// (SIGTTOU for output, SIGTTIN for input), so that the shell shows the job as stopped; true once
+// continued. False at once when no stop happened: the system discards stop signals in an
+// orphaned process group (no shell can bring it back), or the signal is ignored.
+bool StopAsBackgroundJob(int signal_number);
 
 }  // namespace zezirere::platform
