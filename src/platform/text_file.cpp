@@ -27,7 +27,9 @@ TextFileWriter::~TextFileWriter() {
   // lines written so far.
   try {
     Flush();
-  } catch (const DosError&) {
+  } catch (...) {
+    // Nothing may leave a destructor: the run is already leaving over an error, a key or a
+    // signal, and that is what it reports.
   }
 }
 
@@ -94,6 +96,8 @@ bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view k
 
 void TextFileWriter::WriteLine(std::string_view line) {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
+  // Room first, so that running out of memory leaves no half line to be flushed on the way out.
+  pending_.reserve(pending_.size() + line.size() + 4);
   if (line_open_) {
     pending_.append("\r\n");
     line_open_ = false;
