@@ -52,13 +52,15 @@ class TerminalJobControlTest : public ::testing::Test {
     pane_->SendKeys({"Enter"});
   }
 
-  // The shell's own line after the run: it ran what was typed, the exit code of the job and
-  // the terminal modes as they were before.
+  // The shell's own line after the run: it ran what was typed, the exit code of the job (unless
+  // -1) and the terminal modes as they were before.
   void ExpectShellRunsWithItsModes(int exit_code) {
     Command("echo \"exit=$?\"; stty -g > \"$NOTES/after\"; echo noted");
     ASSERT_TRUE(pane_->WaitForText("noted")) << pane_->Text();
-    EXPECT_NE(pane_->Text().find("exit=" + std::to_string(exit_code)), std::string::npos)
-        << pane_->Text();
+    if (exit_code >= 0) {
+      EXPECT_NE(pane_->Text().find("exit=" + std::to_string(exit_code)), std::string::npos)
+          << pane_->Text();
+    }
     EXPECT_EQ(Note("after"), Note("before"));
     EXPECT_TRUE(pane_->CursorShown());
     EXPECT_EQ(pane_->Format("#{wrap_flag}"), "1");
@@ -130,9 +132,10 @@ TEST_F(TerminalJobControlTest, CtrlZThenBgThenSigtermEndsTheRunWithoutStoppingAg
   EXPECT_NE(Jobs().find("Stopped (tty output)"), std::string::npos) << Note("jobs");
   EXPECT_TRUE(pane_->CursorShown());
 
-  Command("clear; kill %1; wait %1");
-  ASSERT_TRUE(pane_->WaitForText(kPrompt)) << pane_->Text();
-  ExpectShellRunsWithItsModes(143);
+  // kill continues the stopped job after sending SIGTERM, as a shell does.
+  Command("clear; kill %1");
+  ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
+  ExpectShellRunsWithItsModes(-1);
   EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
 }
 
