@@ -96,8 +96,8 @@ void Console::WaitForKeyEvent() {
   for (;;) {
     StopWhileAway(SIGTTIN);
     EndIfAsked();
-    // Where no stop was possible no key can come.
-    if (keys_away_) return;
+    // Where no stop was possible no key can come; where no one sees the screen none is awaited.
+    if (keys_away_ || display_->Gone()) return;
     const KeySource::WaitResult result =
         keys_->KeyWaiting() ? KeySource::WaitResult::kKey : keys_->Wait(kWaitSliceMs);
     ActOnSignals();

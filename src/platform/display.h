@@ -31,6 +31,9 @@ class Display {
   // foreground) draws it again.
   virtual void Suspend(const ScreenModel&) {}
   virtual void Resume(const ScreenModel&) {}
+  // Whether nobody can see the display any more: its output was closed, or the pipe's reader
+  // (a pager the user quit) has gone. Then no one is there to press the awaited key.
+  virtual bool Gone() { return false; }
   // Whether the display may draw: a terminal display only in the terminal's foreground.
   virtual bool InForeground() const { return true; }
   // The process is in the background of the display's terminal: nothing is drawn there until

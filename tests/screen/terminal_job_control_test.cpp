@@ -181,5 +181,22 @@ TEST_F(TerminalJobControlTest, ModesChangedByAnotherProgramDuringTheRunAreKept) 
   ExpectShellRunsWithItsModes(0);
 }
 
+// Output to a pager, keys from the terminal both share: once the pager is gone no one sees the
+// status box, so the run does not wait for its key; the shell gets its modes back.
+TEST_F(TerminalJobControlTest, PagerThatQuitsEndsTheWaitAndTheModesAreTheShells) {
+  Command("\"$PROGRAM\" | head -c 1 > /dev/null; echo \"program=${PIPESTATUS[0]}\"");
+  ASSERT_TRUE(pane_->WaitForText("program=0")) << pane_->Text();
+  ExpectShellRunsWithItsModes(-1);
+}
+
+TEST_F(TerminalJobControlTest, LessShowsTheScreensAndQGivesTheShellItsModes) {
+  if (std::system("command -v less > /dev/null") != 0) GTEST_SKIP() << "less is not installed";
+  Command("\"$PROGRAM\" | less; echo \"program=${PIPESTATUS[0]}\"");
+  ASSERT_TRUE(pane_->WaitForText("Operation complete")) << pane_->Text();
+  pane_->Type("q");
+  ASSERT_TRUE(pane_->WaitForText("program=0")) << pane_->Text();
+  ExpectShellRunsWithItsModes(-1);
+}
+
 }  // namespace
 }  // namespace zezirere::testing
