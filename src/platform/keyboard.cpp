@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
@@ -65,11 +66,19 @@ class StandardInputKeys : public KeySource {
     if (::poll(&input, 1, 0) <= 0) return WaitResult::kWoken;
     int available = 0;
     if (!(input.revents & POLLNVAL) && ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) {
-      return WaitResult::kKey;
+      return KeyOfThisRun();
     }
     // Readable with nothing to read: the end of the input (or a device that cannot say).
     input_ended_ = (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
     return input_ended_ ? WaitResult::kEndOfInput : WaitResult::kWoken;
+  }
+
+  // A byte on a terminal is a key only in the foreground: in the background it is typed for the
+  // shell (the foreground may have passed without a signal), and the console looks again.
+  WaitResult KeyOfThisRun() {
+    if (!terminal_ || InForegroundOf(fd_)) return WaitResult::kKey;
+    NoteTerminalTaken();
+    return WaitResult::kWoken;
   }
 
   int fd_;

@@ -113,6 +113,11 @@ bool TakeResize() {
   return true;
 }
 
+void NoteTerminalTaken() {
+  g_continued = 1;
+  g_any = 1;
+}
+
 void ForgetPendingSignals() {
   g_any = 0;
   g_end_signal = 0;

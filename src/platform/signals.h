@@ -19,6 +19,10 @@ bool TakeStopRequest();
 bool TakeContinued();
 // True once for every terminal resize not yet handled.
 bool TakeResize();
+// The terminal was found in another job's foreground with no signal to say so (the job that
+// held it ended, and the shell took it back): the console looks again at its next operation,
+// as after a continue.
+void NoteTerminalTaken();
 // Forgets every recorded signal once the run has acted on it.
 void ForgetPendingSignals();
 

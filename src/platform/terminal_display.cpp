@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/signals.h"
 #include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
@@ -131,7 +132,7 @@ class TerminalDisplay : public Display {
 
   void Away() override {
     if (screen_mode_ && !away_ && !handed_back_) {
-      Send(LeaveScreenModeFromBackgroundBytes(fd_));
+      Write(LeaveScreenModeFromBackgroundBytes(fd_));
       handed_back_ = true;
     }
     away_ = true;
@@ -202,10 +203,20 @@ class TerminalDisplay : public Display {
     return frame;
   }
 
-  // One write per frame; once the terminal is gone nothing more is tried. In the background the
-  // screen is not drawn; the frames wait for Resume, which draws everything.
+  // One write per frame. In the background the screen is not drawn; the frames wait for Resume,
+  // which draws everything. The foreground is asked once per frame: it can also pass to another
+  // job without a signal.
   void Send(const std::string& bytes) {
+    if (screen_mode_ && !away_ && !InForeground()) {
+      away_ = true;
+      NoteTerminalTaken();
+    }
     if (away_ && screen_mode_) return;
+    Write(bytes);
+  }
+
+  // Once the terminal is gone nothing more is tried.
+  void Write(const std::string& bytes) {
     if (!gone_ && !bytes.empty()) gone_ = !WriteAll(fd_, bytes);
   }
 

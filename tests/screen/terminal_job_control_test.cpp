@@ -198,5 +198,17 @@ TEST_F(TerminalJobControlTest, LessShowsTheScreensAndQGivesTheShellItsModes) {
   ExpectShellRunsWithItsModes(-1);
 }
 
+// Left in the background by a subshell that has exited, the run's process group is orphaned: no
+// shell can bring it back, and the system discards the stop. The run works on without drawing,
+// takes no key from the terminal and ends instead of waiting for one.
+TEST_F(TerminalJobControlTest, OrphanedInTheBackgroundTheRunWorksOnUndrawnAndEnds) {
+  Command("clear; ( ( \"$PROGRAM\" < /dev/tty; echo $? > \"$NOTES/code\" ) & )");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return !Note("code").empty(); })) << pane_->Text();
+  EXPECT_EQ(Note("code"), "0\n");
+  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
+  EXPECT_NE(tree_.ReadFile("WC/ZEZIRERE/zezirere.log").find("Exclusively For:"), std::string::npos);
+  ExpectShellRunsWithItsModes(-1);
+}
+
 }  // namespace
 }  // namespace zezirere::testing
