@@ -66,17 +66,29 @@ class TerminalJobControlTest : public ::testing::Test {
     EXPECT_EQ(pane_->Format("#{wrap_flag}"), "1");
   }
 
+  // How often the pane shows the shell's report of a stopped job.
+  int StopsShown() const {
+    const std::string text = pane_->Text();
+    int count = 0;
+    for (std::size_t at = text.find("Stopped"); at != std::string::npos;
+         at = text.find("Stopped", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
   // Waits until the shell has reported the job stopped `times` times in all.
   bool WaitForStops(int times) const {
-    return TmuxSession::WaitFor([&] {
-      const std::string text = pane_->Text();
-      int count = 0;
-      for (std::size_t at = text.find("Stopped"); at != std::string::npos;
-           at = text.find("Stopped", at + 1)) {
-        ++count;
-      }
-      return count >= times;
-    });
+    return TmuxSession::WaitFor([&] { return StopsShown() >= times; });
+  }
+
+  // The state letter of a process in /proc ('T' when stopped).
+  static char ProcessState(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
   }
 
   // The job as `jobs` lists it, with the signal that stopped it.
@@ -133,6 +145,33 @@ TEST_F(TerminalJobControlTest, CtrlZThenBgThenSigtermEndsTheRunWithoutStoppingAg
   EXPECT_TRUE(pane_->CursorShown());
 
   // kill continues the stopped job after sending SIGTERM, as a shell does.
+  Command("clear; kill %1");
+  ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
+  ExpectShellRunsWithItsModes(-1);
+  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
+}
+
+// SIGSTOP cannot be caught, so nothing is handed back before it: continued in the background
+// (bg), the run gives the terminal back as far as a background job may and stops; SIGTERM then
+// ends it without another stop.
+TEST_F(TerminalJobControlTest, SigstopThenBgGivesTheTerminalBackAndSigtermEndsTheRun) {
+  Command("clear; \"$PROGRAM\" & echo $! > \"$NOTES/pid\"; fg");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return ShowsTheStatusBox(); })) << pane_->Text();
+  std::string pid = Note("pid");
+  pid.erase(pid.find_last_not_of('\n') + 1);
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(std::system(("kill -STOP " + pid).c_str()), 0);
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return ProcessState(pid) == 'T'; }));
+  ASSERT_TRUE(TmuxSession::WaitFor([&] {
+    return Jobs().find("Stopped (signal)") != std::string::npos;
+  })) << Note("jobs");
+  Command("bg");
+  ASSERT_TRUE(TmuxSession::WaitFor([&] {
+    return Jobs().find("Stopped (tty output)") != std::string::npos;
+  })) << Note("jobs");
+  EXPECT_TRUE(pane_->CursorShown());
+  EXPECT_EQ(pane_->Format("#{wrap_flag}"), "1");
+
   Command("clear; kill %1");
   ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
   ExpectShellRunsWithItsModes(-1);
