@@ -129,6 +129,7 @@ class TerminalDisplay : public Display {
   }
 
   bool InForeground() const override { return InForegroundOf(fd_); }
+  bool Gone() override { return gone_; }
 
   void Away() override {
     if (screen_mode_ && !away_ && !handed_back_) {
@@ -208,7 +209,7 @@ class TerminalDisplay : public Display {
   // job without a signal.
   void Send(const std::string& bytes) {
     if (screen_mode_ && !away_ && !InForeground()) {
-      away_ = true;
+      Away();
       NoteTerminalTaken();
     }
     if (away_ && screen_mode_) return;
@@ -225,7 +226,7 @@ class TerminalDisplay : public Display {
   bool gone_ = false;
   bool screen_mode_ = false;
   bool away_ = false;         // in the background: nothing is drawn
-  bool handed_back_ = false;  // screen mode left on the terminal, kept in the model
+  bool handed_back_ = false;  // the terminal given back; the screen mode goes on in the model
   int columns_ = kScreenColumns;
   int rows_ = kScreenRows;
   std::string pending_;
