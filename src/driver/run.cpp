@@ -66,7 +66,8 @@ int Main() {
   } catch (const platform::DosError& error) {
     exit_code = EndWithRuntimeError(error);
   } catch (const std::bad_alloc&) {
-    // Unwinding has completed the files' lines; what the search holds is still taken.
+    // Unwinding has completed the files' lines. The run's tables still hold their memory: the
+    // reserve makes room for the last picture and the report line.
     reserve.Release();
     exit_code = EndWithRuntimeError(platform::DosError(platform::dos_code::kHeapOverflow,
                                                        std::string(platform::kOutOfMemoryPlace)));
