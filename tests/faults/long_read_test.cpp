@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,6 +64,16 @@ TEST_F(LongReadTest, ManyMegabytesWithoutALineEndAreReadInLinearTime) {
   EXPECT_TRUE(added.starts_with("\r\n")) << added;
 }
 
+// Checks the condition until it holds or 30 s pass.
+bool WaitUpTo30Seconds(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Bytes the process has read so far, from /proc, or -1.
 long long BytesRead(pid_t pid) {
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -74,45 +85,61 @@ long long BytesRead(pid_t pid) {
   return -1;
 }
 
-TEST_F(LongReadTest, SigtermDuringTheReadEndsTheRunAtOnce) {
-  // Far more than can be read in the time allowed below.
-  constexpr off_t kSize = 16LL << 30;
-  WriteNulFile(tree_.HostPath(kDup), kSize);
-  const std::string directory = tree_.HostPath("WC/ZEZIRERE");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+// The built program run in the background of the test, killed and reaped however the test ends.
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& directory, const std::string& drive_c) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, STDIN_FILENO);
     ::dup2(null, STDOUT_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("ZEZIRERE_DRIVE_C", tree_.root().c_str(), 1);
+    ::setenv("ZEZIRERE_DRIVE_C", drive_c.c_str(), 1);
     ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, nullptr);
     ::_exit(127);
   }
-  // Once the read is well under way.
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (BytesRead(child) < (64LL << 20) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ~BackgroundRun() {
+    if (pid_ <= 0 || ended_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
   }
-  ASSERT_GE(BytesRead(child), 64LL << 20) << "the read never started";
-  ::kill(child, SIGTERM);
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits up to timeout for the end; true with its status once it has ended.
+  bool WaitForEnd(std::chrono::milliseconds timeout, int& status) {
+    const auto deadline = Clock::now() + timeout;
+    while (!ended_ && Clock::now() < deadline) {
+      ended_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ended_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+TEST_F(LongReadTest, SigtermDuringTheReadEndsTheRunAtOnce) {
+  // Far more than can be read in the time allowed below.
+  constexpr off_t kSize = 16LL << 30;
+  constexpr long long kUnderWay = 16LL << 20;
+  WriteNulFile(tree_.HostPath(kDup), kSize);
+  BackgroundRun run(tree_.HostPath("WC/ZEZIRERE"), tree_.root());
+  ASSERT_GT(run.pid(), 0);
+  ASSERT_TRUE(WaitUpTo30Seconds([&] { return BytesRead(run.pid()) >= kUnderWay; }))
+      << "the read never got under way";
+  ::kill(run.pid(), SIGTERM);
   const auto sent = Clock::now();
   int status = 0;
-  bool ended = false;
-  while (!ended && Clock::now() - sent < std::chrono::seconds(10)) {
-    ended = ::waitpid(child, &status, WNOHANG) == child;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const auto took = Clock::now() - sent;
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    FAIL() << "SIGTERM was not acted on during the read";
-  }
+  ASSERT_TRUE(run.WaitForEnd(std::chrono::seconds(10), status))
+      << "SIGTERM was not acted on during the read";
+  EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 143);
-  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace
