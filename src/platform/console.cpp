@@ -42,8 +42,10 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
 
 void Console::Finish() {
   if (finished_) return;
-  finished_ = true;
+  // When memory has run out the last picture may fail to be made: the run then ends as out of
+  // memory, which frees memory and calls Finish again.
   if (display_) display_->Finish(screen_, screen_mode_);
+  finished_ = true;
   if (keys_) keys_->Finish();
 }
 
