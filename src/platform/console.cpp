@@ -42,6 +42,9 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
 
 void Console::Finish() {
   if (finished_) return;
+  // A run ending in the background writes its last line (a run-time error) as any background
+  // job does, and nothing on the way out may stop it.
+  NeverStopOnTheWayOut();
   // When memory has run out the last picture may fail to be made: the run then ends as out of
   // memory, which frees memory and calls Finish again.
   if (display_) display_->Finish(screen_, screen_mode_);

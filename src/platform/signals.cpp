@@ -133,6 +133,10 @@ void StopForCtrlZ() {
   Handle(SIGTSTP, OnStop);
 }
 
+void NeverStopOnTheWayOut() {
+  Handle(SIGTTOU, SIG_IGN);
+}
+
 bool StopAsBackgroundJob(int signal_number) {
   // The stop takes effect before kill returns, and the continue's handler runs before it does.
   const std::sig_atomic_t before = g_continue_count;

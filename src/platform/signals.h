@@ -28,6 +28,9 @@ void ForgetPendingSignals();
 
 // Stops the process as Ctrl-Z asks (the terminal already handed back); returns once continued.
 void StopForCtrlZ();
+// The run is ending: from here on a write to the terminal from the background (where the
+// terminal stops background writers, tostop) goes out instead of stopping the process.
+void NeverStopOnTheWayOut();
 // Stops the process group as the terminal driver stops a background job that uses the terminal
 // (SIGTTOU for output, SIGTTIN for input), so that the shell shows the job as stopped; true once
 // continued. False at once when no stop happened: the system discards stop signals in an
