@@ -118,6 +118,15 @@ void ShareOneVoiceNumber(std::vector<UserFields>& users, int crowd, const std::s
   }
 }
 
+void ShareOnePassword(std::vector<UserFields>& users, int crowd, const std::string& password) {
+  if (crowd <= 0 || users.empty()) return;
+  const std::size_t step = users.size() / static_cast<std::size_t>(crowd);
+  for (int k = 0; k < crowd; ++k) {
+    users[(static_cast<std::size_t>(k) * (step == 0 ? 1 : step)) % users.size()].password =
+        password;
+  }
+}
+
 void WriteSampleTree(const std::string& root, const std::vector<UserFields>& users) {
   WriteHostFile(root + "/C/WC/MAKEWILD.DAT",
                 ConfigRecord("Sam Sysop", "The Sample Board BBS", "C:\\WC\\DATA\\"));

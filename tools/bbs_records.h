@@ -41,6 +41,9 @@ std::vector<UserFields> SampleUsers(int count, std::uint32_t seed);
 
 // Gives `crowd` users spread evenly over the base the same voice number: the heavy case.
 void ShareOneVoiceNumber(std::vector<UserFields>& users, int crowd, const std::string& number);
+// Gives the same `crowd` users one password too: every pair of them is listed as a phone pair
+// and found again by the password pass, the heaviest case of all.
+void ShareOnePassword(std::vector<UserFields>& users, int crowd, const std::string& password);
 
 // Lays out a DOS tree under root: C/WC/MAKEWILD.DAT (data path C:\WC\DATA\),
 // C/WC/DATA/ALLUSERS.DAT holding users, and an empty C/WC/ZEZIRERE/.

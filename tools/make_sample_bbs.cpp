@@ -1,5 +1,7 @@
-// Builds a sample BBS as a DOS tree: make_sample_bbs DIR [USERS [SEED]] [--crowd N]
-// --crowd N gives N users one shared voice number, for heavy duplication.
+// Builds a sample BBS as a DOS tree:
+//   make_sample_bbs DIR [USERS [SEED]] [--crowd N] [--crowd-password]
+// --crowd N gives N users one shared voice number, for heavy duplication; --crowd-password gives
+// the same users one shared password too, the heaviest case there is.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,14 +13,21 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int crowd = 0;
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--crowd") continue;
-    crowd = std::atoi(args[i + 1].c_str());
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    break;
+  bool crowd_password = false;
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == "--crowd" && i + 1 < args.size()) {
+      crowd = std::atoi(args[i + 1].c_str());
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    } else if (args[i] == "--crowd-password") {
+      crowd_password = true;
+      args.erase(args.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
   }
   if (args.empty() || args.size() > 3) {
-    std::fprintf(stderr, "usage: make_sample_bbs DIR [USERS [SEED]] [--crowd N]\n");
+    std::fprintf(stderr,
+                 "usage: make_sample_bbs DIR [USERS [SEED]] [--crowd N] [--crowd-password]\n");
     return 2;
   }
   const int users = args.size() > 1 ? std::atoi(args[1].c_str()) : 300;
@@ -26,6 +35,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<zezirere::tools::UserFields> base = zezirere::tools::SampleUsers(users, seed);
     zezirere::tools::ShareOneVoiceNumber(base, crowd, "555-000-0000");
+    if (crowd_password) zezirere::tools::ShareOnePassword(base, crowd, "CROWD");
     zezirere::tools::WriteSampleTree(args[0], base);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_sample_bbs: %s\n", error.what());

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <new>
+
 #include "config/configuration.h"
 #include "driver/can_open_file.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_error.h"
+#include "platform/out_of_memory.h"
 #include "platform/standard_streams.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
@@ -39,8 +42,20 @@ int RunSequence() {
   return 0;
 }
 
+namespace {
+
+int EndWithRuntimeError(const platform::DosError& error) {
+  platform::TheConsole().Finish();
+  platform::WriteAll(STDOUT_FILENO, platform::RuntimeErrorLine(error) + "\n");
+  return error.code();
+}
+
+}  // namespace
+
 int Main() {
   platform::EnsureStandardStreams();
+  platform::InstallOutOfMemoryEnd();
+  platform::MemoryReserve reserve;
   platform::Console& console = platform::TheConsole();
   console.Start();
   int exit_code = 0;
@@ -51,9 +66,13 @@ int Main() {
     exit_code = end.exit_code;
     console.Finish();
   } catch (const platform::DosError& error) {
-    console.Finish();
-    platform::WriteAll(STDOUT_FILENO, platform::RuntimeErrorLine(error) + "\n");
-    exit_code = error.code();
+    exit_code = EndWithRuntimeError(error);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has completed the files' lines. The run's tables still hold their memory: the
+    // reserve makes room for the last picture and the report line.
+    reserve.Release();
+    exit_code = EndWithRuntimeError(platform::DosError(platform::dos_code::kHeapOverflow,
+                                                       std::string(platform::kOutOfMemoryPlace)));
   }
   return exit_code;
 }

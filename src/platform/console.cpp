@@ -32,12 +32,21 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
   finished_ = false;
   display_ = std::move(display);
   keys_ = std::move(keys);
+  cannot_stop_ = false;
+  keys_away_ = !keys_->InForeground();
+  display_away_ = !display_->InForeground();
+  if (display_away_) display_->Away();
 }
 
 void Console::Finish() {
   if (finished_) return;
-  finished_ = true;
+  // A run ending in the background writes its last line (a run-time error) as any background
+  // job does, and nothing on the way out may stop it.
+  NeverStopOnTheWayOut();
+  // When memory has run out the last picture may fail to be made: the run then ends as out of
+  // memory, which frees memory and calls Finish again.
   if (display_) display_->Finish(screen_, screen_mode_);
+  finished_ = true;
   if (keys_) keys_->Finish();
 }
 
@@ -79,7 +88,7 @@ void Console::LineEnd() {
 bool Console::KeyPressed() {
   ActOnSignals();
   display_->FlushIfDue(screen_);
-  return keys_->KeyWaiting();
+  return !keys_away_ && keys_->KeyWaiting();
 }
 
 // The screen is shown even when a key is already waiting: a wait is the moment a person is meant
@@ -87,11 +96,15 @@ bool Console::KeyPressed() {
 void Console::WaitForKeyEvent() {
   ActOnSignals();
   display_->ShowBeforeWait(screen_);
-  if (keys_->KeyWaiting()) return;
   for (;;) {
-    const KeySource::WaitResult result = keys_->Wait(kWaitSliceMs);
+    StopWhileAway(SIGTTIN);
+    EndIfAsked();
+    // Where no stop was possible no key can come; where no one sees the screen none is awaited.
+    if (keys_away_ || display_->Gone()) return;
+    const KeySource::WaitResult result =
+        keys_->KeyWaiting() ? KeySource::WaitResult::kKey : keys_->Wait(kWaitSliceMs);
     ActOnSignals();
-    if (result != KeySource::WaitResult::kWoken) return;
+    if (result != KeySource::WaitResult::kWoken && !keys_away_) return;
   }
 }
 
@@ -101,22 +114,24 @@ void Console::Changed() {
 
 void Console::ActOnSignals() {
   // Every console operation passes here: the common case, no signal at all, costs one test.
-  if (finished_ || !TakeAnySignal()) return;
+  if (finished_ || (!TakeAnySignal() && !display_away_)) return;
+  EndIfAsked();
   // The terminal is handed back in the reverse order of taking it, and taken again after any
   // stop: a shell may have put its own modes and output on it meanwhile.
-  const bool stop = TakeStopRequest();
-  if (stop) {
-    display_->Suspend(screen_);
-    keys_->Suspend();
-    StopForCtrlZ();
-  }
-  if (TakeContinued() || stop) {
-    TakeResize();
-    keys_->Resume();
-    display_->Resume(screen_);
-  } else if (TakeResize()) {
+  if (TakeStopRequest()) {
+    HandBackAndStop();
+  } else if (TakeContinued()) {
+    Rejoin();
+  } else if (TakeResize() && !display_away_) {
     display_->Resized(screen_);
   }
+  if (screen_mode_) StopWhileAway(SIGTTOU);
+  EndIfAsked();
+}
+
+// A run asked to end leaves at once: even in the background, where it neither stops again nor
+// touches the terminal on its way out.
+void Console::EndIfAsked() {
   const int end_signal = PendingEndSignal();
   if (end_signal == 0) return;
   ForgetPendingSignals();
@@ -131,6 +146,43 @@ void Console::ActOnSignals() {
     }
   }
   throw ProgramEnd{ExitCodeFor(end_signal)};
+}
+
+void Console::HandBackAndStop() {
+  if (!display_away_) display_->Suspend(screen_);
+  if (!keys_away_) keys_->Suspend();
+  StopForCtrlZ();
+  Rejoin();
+}
+
+// After a stop or a continue the terminal is used again only where the process is in its
+// foreground; there everything is taken and drawn anew.
+void Console::Rejoin() {
+  TakeContinued();
+  TakeResize();
+  keys_away_ = !keys_->InForeground();
+  if (!keys_away_) keys_->Resume();
+  if (!display_->InForeground()) {
+    if (!display_away_) display_->Away();
+    display_away_ = true;
+    return;
+  }
+  display_away_ = false;
+  display_->Resume(screen_);
+}
+
+// Waits stopped while the terminal the run needs is another job's: the display's for drawing
+// (SIGTTOU), the keyboard's for a key (SIGTTIN). An end asked for meanwhile is left to the
+// caller.
+void Console::StopWhileAway(int signal_number) {
+  const auto away = [&] { return signal_number == SIGTTOU ? display_away_ : keys_away_; };
+  while (away() && !cannot_stop_ && PendingEndSignal() == 0) {
+    if (!StopAsBackgroundJob(signal_number)) {
+      cannot_stop_ = true;
+      return;
+    }
+    Rejoin();
+  }
 }
 
 }  // namespace zezirere::platform

@@ -16,6 +16,14 @@ namespace zezirere::platform {
 // Ctrl-C, SIGTERM and SIGHUP are acted on at the next console operation: Ctrl-C writes "^C" and
 // a line end; then ProgramEnd is thrown with the exit code (255 for Ctrl-C), and the run
 // unwinds to main(), which calls Finish().
+//
+// Job control: a terminal is used only in its foreground. A run in the background of the
+// terminal it draws on stops itself, as the terminal driver stops a background job, before it
+// draws, tests for a key or waits for one; brought to the foreground it takes the keyboard and
+// draws the whole screen again. A run whose keyboard alone is a terminal in the background (its
+// output goes to a file) works on: no key is waiting there, and a wait for a key stops it until
+// it is in the foreground. Where no stop is possible (an orphaned process group) the run works
+// on without drawing, and a wait for a key ends at once, as no key can come.
 class Console {
  public:
   // Standard output and input of the process; installs the signal handlers.
@@ -49,14 +57,24 @@ class Console {
   const ScreenModel& screen() const { return screen_; }
   bool screen_mode() const { return screen_mode_; }
 
- private:
+  // Acts on the signals recorded since the last console operation. Every operation does; work
+  // outside the console that may take long (reading a large file) calls it between its steps.
   void ActOnSignals();
+
+ private:
+  void EndIfAsked();
+  void HandBackAndStop();
+  void Rejoin();
+  void StopWhileAway(int signal_number);
   void Changed();
 
   ScreenModel screen_;
   std::uint8_t attribute_ = 0x07;
   bool screen_mode_ = false;
   bool finished_ = true;
+  bool display_away_ = false;  // the display's terminal is in the foreground of another job
+  bool keys_away_ = false;     // so is the keyboard's
+  bool cannot_stop_ = false;   // a stop in the background was refused
   std::unique_ptr<Display> display_;
   std::unique_ptr<KeySource> keys_;
 };

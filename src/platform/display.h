@@ -27,9 +27,19 @@ class Display {
   virtual void ShowBeforeWait(const ScreenModel& screen) = 0;
   // The run ends: the last picture goes out and the display is put back as it was found.
   virtual void Finish(const ScreenModel& screen, bool screen_mode) = 0;
-  // Ctrl-Z hands the display back; the resume (also after any other stop) draws it again.
+  // Ctrl-Z hands the display back; the resume (also after any other stop, and on coming to the
+  // foreground) draws it again.
   virtual void Suspend(const ScreenModel&) {}
   virtual void Resume(const ScreenModel&) {}
+  // Whether nobody can see the display any more: its output was closed, or the pipe's reader
+  // (a pager the user quit) has gone. Then no one is there to press the awaited key.
+  virtual bool Gone() { return false; }
+  // Whether the display may draw: a terminal display only in the terminal's foreground.
+  virtual bool InForeground() const { return true; }
+  // The process is in the background of the display's terminal: nothing is drawn there until
+  // Resume. A terminal still in screen mode (no hand-back came first) is given back as far as a
+  // background job may.
+  virtual void Away() {}
   // The terminal's size changed: everything is drawn again, clipped to the new size.
   virtual void Resized(const ScreenModel&) {}
 };

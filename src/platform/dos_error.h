@@ -17,6 +17,7 @@ inline constexpr int kDiskWriteError = 101;
 inline constexpr int kFileNotOpen = 103;
 inline constexpr int kDriveNotReady = 152;
 inline constexpr int kHardwareFailure = 162;
+inline constexpr int kHeapOverflow = 203;
 }  // namespace dos_code
 
 // A failed file operation that runs with I/O checking: it ends the run with the run-time error

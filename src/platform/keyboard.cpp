@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/signals.h"
 #include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
@@ -15,6 +16,7 @@ class StandardInputKeys : public KeySource {
   explicit StandardInputKeys(int fd) : fd_(fd) {
     struct stat info {};
     regular_file_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    terminal_ = ::isatty(fd_) == 1;
     modes_.Take(fd_);
   }
 
@@ -39,6 +41,7 @@ class StandardInputKeys : public KeySource {
     modes_.Give(true);
   }
   void Resume() override { modes_.Retake(); }
+  bool InForeground() const override { return !terminal_ || InForegroundOf(fd_); }
   void Finish() override { modes_.Give(true); }
 
  private:
@@ -63,15 +66,24 @@ class StandardInputKeys : public KeySource {
     if (::poll(&input, 1, 0) <= 0) return WaitResult::kWoken;
     int available = 0;
     if (!(input.revents & POLLNVAL) && ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) {
-      return WaitResult::kKey;
+      return KeyOfThisRun();
     }
     // Readable with nothing to read: the end of the input (or a device that cannot say).
     input_ended_ = (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
     return input_ended_ ? WaitResult::kEndOfInput : WaitResult::kWoken;
   }
 
+  // A byte on a terminal is a key only in the foreground: in the background it is typed for the
+  // shell (the foreground may have passed without a signal), and the console looks again.
+  WaitResult KeyOfThisRun() {
+    if (!terminal_ || InForegroundOf(fd_)) return WaitResult::kKey;
+    NoteTerminalTaken();
+    return WaitResult::kWoken;
+  }
+
   int fd_;
   bool regular_file_ = false;
+  bool terminal_ = false;
   KeyboardModes modes_;
   bool key_seen_ = false;
   bool input_ended_ = false;

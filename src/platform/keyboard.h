@@ -18,6 +18,9 @@ class KeySource {
   // Ctrl-Z hands the terminal modes back; the resume takes them again.
   virtual void Suspend() {}
   virtual void Resume() {}
+  // Whether keys may be read: a terminal only in its foreground, where a byte is the run's key;
+  // in the background it is what the user types for the shell.
+  virtual bool InForeground() const { return true; }
   // The run ends: unread keys are discarded and the terminal modes restored.
   virtual void Finish() {}
 };

@@ -1,5 +1,7 @@
 #include "platform/signals.h"
 
+#include <signal.h>
+
 #include <csignal>
 
 #include "platform/terminal_modes.h"
@@ -12,6 +14,7 @@ volatile std::sig_atomic_t g_stop_requests = 0;
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_resizes = 0;
 volatile std::sig_atomic_t g_any = 0;
+volatile std::sig_atomic_t g_continue_count = 0;
 bool g_stop_handled = false;
 
 void OnEndSignal(int signal_number) {
@@ -26,6 +29,7 @@ void OnStop(int) {
 
 void OnContinue(int) {
   g_continued = 1;
+  g_continue_count = g_continue_count + 1;
   g_any = 1;
 }
 
@@ -109,6 +113,11 @@ bool TakeResize() {
   return true;
 }
 
+void NoteTerminalTaken() {
+  g_continued = 1;
+  g_any = 1;
+}
+
 void ForgetPendingSignals() {
   g_any = 0;
   g_end_signal = 0;
@@ -122,6 +131,17 @@ void StopForCtrlZ() {
   Handle(SIGTSTP, SIG_DFL);
   std::raise(SIGTSTP);
   Handle(SIGTSTP, OnStop);
+}
+
+void NeverStopOnTheWayOut() {
+  Handle(SIGTTOU, SIG_IGN);
+}
+
+bool StopAsBackgroundJob(int signal_number) {
+  // The stop takes effect before kill returns, and the continue's handler runs before it does.
+  const std::sig_atomic_t before = g_continue_count;
+  ::kill(0, signal_number);
+  return g_continue_count != before;
 }
 
 }  // namespace zezirere::platform

@@ -19,10 +19,22 @@ bool TakeStopRequest();
 bool TakeContinued();
 // True once for every terminal resize not yet handled.
 bool TakeResize();
+// The terminal was found in another job's foreground with no signal to say so (the job that
+// held it ended, and the shell took it back): the console looks again at its next operation,
+// as after a continue.
+void NoteTerminalTaken();
 // Forgets every recorded signal once the run has acted on it.
 void ForgetPendingSignals();
 
 // Stops the process as Ctrl-Z asks (the terminal already handed back); returns once continued.
 void StopForCtrlZ();
+// The run is ending: from here on a write to the terminal from the background (where the
+// terminal stops background writers, tostop) goes out instead of stopping the process.
+void NeverStopOnTheWayOut();
+// Stops the process group as the terminal driver stops a background job that uses the terminal
+// (SIGTTOU for output, SIGTTIN for input), so that the shell shows the job as stopped; true once
+// continued. False at once when no stop happened: the system discards stop signals in an
+// orphaned process group (no shell can bring it back), or the signal is ignored.
+bool StopAsBackgroundJob(int signal_number);
 
 }  // namespace zezirere::platform

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/display.h"
+#include "platform/signals.h"
 #include "platform/terminal_modes.h"
 
 namespace zezirere::platform {
@@ -103,24 +104,44 @@ class TerminalDisplay : public Display {
     if (screen_mode_) Send(Frame(screen));
   }
 
+  // A run that ends in the background draws nothing: the terminal belongs to another job.
   void Finish(const ScreenModel& screen, bool) override {
     if (!screen_mode_) return;
-    Send(Frame(screen) + Leave(screen));
+    if (away_ || !InForeground()) {
+      Away();
+    } else if (!handed_back_) {
+      Send(Frame(screen) + Leave(screen));
+    }
     screen_mode_ = false;
   }
 
   void Suspend(const ScreenModel& screen) override {
-    if (!screen_mode_) return;
+    if (!screen_mode_ || away_ || handed_back_) return;
     Send(Frame(screen) + Leave(screen));
+    handed_back_ = true;
   }
 
   void Resume(const ScreenModel& screen) override {
+    away_ = false;
     if (!screen_mode_) return;
     Enter();
     Send(Frame(screen));
   }
 
-  void Resized(const ScreenModel& screen) override { Resume(screen); }
+  bool InForeground() const override { return InForegroundOf(fd_); }
+  bool Gone() override { return gone_; }
+
+  void Away() override {
+    if (screen_mode_ && !away_ && !handed_back_) {
+      Write(LeaveScreenModeFromBackgroundBytes(fd_));
+      handed_back_ = true;
+    }
+    away_ = true;
+  }
+
+  void Resized(const ScreenModel& screen) override {
+    if (!away_) Resume(screen);
+  }
 
  private:
   void MeasureTerminal() {
@@ -133,6 +154,7 @@ class TerminalDisplay : public Display {
 
   // Screen mode taken (again): the terminal is cleared, so everything is drawn anew.
   void Enter() {
+    handed_back_ = false;
     MeasureTerminal();
     pending_ = EnterScreenModeBytes(fd_);
     shown_valid_ = false;
@@ -182,8 +204,20 @@ class TerminalDisplay : public Display {
     return frame;
   }
 
-  // One write per frame; once the terminal is gone nothing more is tried.
+  // One write per frame. In the background the screen is not drawn; the frames wait for Resume,
+  // which draws everything. The foreground is asked once per frame: it can also pass to another
+  // job without a signal.
   void Send(const std::string& bytes) {
+    if (screen_mode_ && !away_ && !InForeground()) {
+      Away();
+      NoteTerminalTaken();
+    }
+    if (away_ && screen_mode_) return;
+    Write(bytes);
+  }
+
+  // Once the terminal is gone nothing more is tried.
+  void Write(const std::string& bytes) {
     if (!gone_ && !bytes.empty()) gone_ = !WriteAll(fd_, bytes);
   }
 
@@ -191,6 +225,8 @@ class TerminalDisplay : public Display {
   TerminalColours colours_;
   bool gone_ = false;
   bool screen_mode_ = false;
+  bool away_ = false;         // in the background: nothing is drawn
+  bool handed_back_ = false;  // the terminal given back; the screen mode goes on in the model
   int columns_ = kScreenColumns;
   int rows_ = kScreenRows;
   std::string pending_;

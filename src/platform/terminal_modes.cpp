@@ -17,14 +17,14 @@ volatile std::sig_atomic_t g_screen_fd = -1;
 volatile std::sig_atomic_t g_cursor_column = 1;
 volatile std::sig_atomic_t g_cursor_row = 1;
 volatile std::sig_atomic_t g_keyboard_fd = -1;
-termios g_keyboard_saved{};
+termios g_keyboard_found{};
+termios g_keyboard_run{};
 volatile std::sig_atomic_t g_crash_restored = 0;
 
-// Changing the modes of the controlling terminal from a background process group stops the
-// process; a terminal that is not the controlling one has no foreground (tcgetpgrp fails).
-bool InBackground(int fd) {
+// Async-signal-safe, like everything the crash restore calls.
+bool InForeground(int fd) {
   const pid_t group = ::tcgetpgrp(fd);
-  return group > 0 && group != ::getpgrp();
+  return group <= 0 || group == ::getpgrp();
 }
 
 termios RunModes(const termios& saved) {
@@ -48,6 +48,37 @@ char* AppendNumber(char* out, int number) {
   return out;
 }
 
+// current with the run's change undone: each flag the run changed (found differs from run) goes
+// back to its found value where it still holds the run's value; one that another program has
+// changed since stays as that program set it. restored tells whether anything went back.
+// Async-signal-safe.
+termios WithoutRunModes(termios current, const termios& found, const termios& run, bool& restored) {
+  restored = false;
+  for (const tcflag_t flag : {tcflag_t{ICANON}, tcflag_t{ECHO}, tcflag_t{ISIG}}) {
+    const tcflag_t run_value = run.c_lflag & flag;
+    if ((found.c_lflag & flag) == run_value || (current.c_lflag & flag) != run_value) continue;
+    current.c_lflag = (current.c_lflag & ~flag) | (found.c_lflag & flag);
+    restored = true;
+  }
+  for (const int index : {VMIN, VTIME}) {
+    const cc_t run_value = run.c_cc[index];
+    if (found.c_cc[index] == run_value || current.c_cc[index] != run_value) continue;
+    current.c_cc[index] = found.c_cc[index];
+    restored = true;
+  }
+  return current;
+}
+
+// Undoes the run's change on fd; false when there was nothing of it left to undo.
+bool UndoRunModes(int fd, const termios& found, const termios& run, int when) {
+  termios current{};
+  if (::tcgetattr(fd, &current) != 0) return false;
+  bool restored = false;
+  const termios modes = WithoutRunModes(current, found, run, restored);
+  if (restored) ::tcsetattr(fd, when, &modes);
+  return restored;
+}
+
 }  // namespace
 
 std::string EnterScreenModeBytes(int fd) {
@@ -62,48 +93,77 @@ std::string LeaveScreenModeBytes(int column, int row) {
   return std::string(kScreenModeOff) + move;
 }
 
+std::string LeaveScreenModeFromBackgroundBytes(int fd) {
+  g_screen_fd = -1;
+  termios modes{};
+  if (::tcgetattr(fd, &modes) != 0 || (modes.c_lflag & TOSTOP) != 0) return {};
+  return std::string(kScreenModeOff);
+}
+
 void NoteScreenCursor(int column, int row) {
   g_cursor_column = column;
   g_cursor_row = row;
 }
 
+bool InForegroundOf(int fd) {
+  return InForeground(fd);
+}
+
 void KeyboardModes::Take(int fd) {
-  if (taken_ || ::isatty(fd) != 1 || InBackground(fd)) return;
-  termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) return;
+  if (taken_) return;
   fd_ = fd;
-  saved_ = saved;
-  g_keyboard_fd = -1;
-  g_keyboard_saved = saved_;
-  g_keyboard_fd = fd_;
-  const termios modes = RunModes(saved_);
-  taken_ = ::tcsetattr(fd_, TCSANOW, &modes) == 0;
+  if (::isatty(fd) != 1 || !InForeground(fd)) return;
+  termios found{};
+  if (::tcgetattr(fd, &found) != 0) return;
+  found_ = found;
+  run_ = RunModes(found);
+  Publish();
+  taken_ = ::tcsetattr(fd_, TCSANOW, &run_) == 0;
   if (!taken_) g_keyboard_fd = -1;
 }
 
 void KeyboardModes::Retake() {
+  if (fd_ < 0) return;
   if (!taken_) {
-    if (fd_ >= 0) Take(fd_);
+    Take(fd_);
     return;
   }
-  if (InBackground(fd_)) return;
-  const termios modes = RunModes(saved_);
-  ::tcsetattr(fd_, TCSANOW, &modes);
+  // Still taken: the stop could not be caught (SIGSTOP), so nothing was given back before it.
+  // What the shell set meanwhile becomes what the end gives back.
+  if (!InForeground(fd_)) return;
+  termios current{};
+  if (::tcgetattr(fd_, &current) != 0) return;
+  bool restored = false;
+  found_ = WithoutRunModes(current, found_, run_, restored);
+  run_ = RunModes(found_);
+  Publish();
+  ::tcsetattr(fd_, TCSANOW, &run_);
 }
 
 void KeyboardModes::Give(bool discard_unread) {
   if (!taken_) return;
-  // TCSAFLUSH lets the last frame reach the terminal, then drops what was typed and not read.
-  ::tcsetattr(fd_, discard_unread ? TCSAFLUSH : TCSANOW, &saved_);
-  g_keyboard_fd = -1;
   taken_ = false;
+  g_keyboard_fd = -1;
+  if (!InForeground(fd_)) return;
+  // TCSAFLUSH lets the last frame reach the terminal, then drops what was typed and not read.
+  // When nothing of the run's change is left, someone else has taken the keyboard since, and
+  // what is typed is theirs.
+  UndoRunModes(fd_, found_, run_, discard_unread ? TCSAFLUSH : TCSANOW);
+}
+
+// What the crash restore needs, published before the modes change.
+void KeyboardModes::Publish() {
+  g_keyboard_fd = -1;
+  g_keyboard_found = found_;
+  g_keyboard_run = run_;
+  g_keyboard_fd = fd_;
 }
 
 void RestoreTerminalAfterCrash() {
   if (g_crash_restored != 0) return;
   g_crash_restored = 1;
   const int screen_fd = g_screen_fd;
-  if (screen_fd >= 0) {
+  if (screen_fd >= 0 && InForeground(screen_fd)) {
     char bytes[64];
     char* out = bytes;
     for (const char c : kScreenModeOff) *out++ = c;
@@ -117,8 +177,8 @@ void RestoreTerminalAfterCrash() {
         ::write(screen_fd, bytes, static_cast<std::size_t>(out - bytes));
   }
   const int keyboard_fd = g_keyboard_fd;
-  if (keyboard_fd >= 0) {
-    ::tcsetattr(keyboard_fd, TCSANOW, &g_keyboard_saved);
+  if (keyboard_fd >= 0 && InForeground(keyboard_fd) &&
+      UndoRunModes(keyboard_fd, g_keyboard_found, g_keyboard_run, TCSANOW)) {
     ::tcflush(keyboard_fd, TCIFLUSH);
   }
 }

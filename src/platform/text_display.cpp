@@ -53,10 +53,20 @@ class TextDisplay : public Display {
   void Finish(const ScreenModel& screen, bool screen_mode) override {
     if (screen_mode) Send(ScreenAsText(screen));
   }
+  bool Gone() override {
+    if (!gone_) gone_ = ReaderGone();
+    return gone_;
+  }
 
  private:
   void Send(const std::string& text) {
     if (!gone_) gone_ = !WriteAll(fd_, text);
+  }
+
+  // A pipe whose reader has closed it reports an error to poll; a file never does.
+  bool ReaderGone() const {
+    pollfd output{fd_, POLLOUT, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
   }
 
   int fd_;

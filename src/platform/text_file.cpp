@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/drive_map.h"
 
@@ -20,6 +23,12 @@ void MakeOneLine(char* first, char* last) {
   }
 }
 
+// The first CR or LF in [first, last), or last: one pass, each byte looked at once.
+const char* FirstLineEnd(const char* first, const char* last) {
+  while (first != last && *first != '\r' && *first != '\n') ++first;
+  return first;
+}
+
 }  // namespace
 
 TextFileWriter::~TextFileWriter() {
@@ -27,7 +36,9 @@ TextFileWriter::~TextFileWriter() {
   // lines written so far.
   try {
     Flush();
-  } catch (const DosError&) {
+  } catch (...) {
+    // Nothing may leave a destructor: the run is already leaving over an error, a key or a
+    // signal, and that is what it reports.
   }
 }
 
@@ -94,6 +105,8 @@ bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view k
 
 void TextFileWriter::WriteLine(std::string_view line) {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
+  // Room first, so that running out of memory leaves no half line to be flushed on the way out.
+  pending_.reserve(pending_.size() + line.size() + 4);
   if (line_open_) {
     pending_.append("\r\n");
     line_open_ = false;
@@ -148,55 +161,64 @@ void TextFileWriter::Fail(int code, std::string_view operation) {
 
 void TextFileReader::Open(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
-  buffer_.clear();
+  buffer_.resize(kWriteChunk);
   next_ = 0;
+  end_ = 0;
   at_end_ = false;
+  after_cr_ = false;
   const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
   if (code != 0) Fail(code, "open");
 }
 
+// The next piece of the file in place of the last one; false at the end.
 bool TextFileReader::Refill() {
-  if (at_end_) return false;
-  buffer_.erase(0, next_);
   next_ = 0;
-  char chunk[kWriteChunk];
-  for (;;) {
-    const ssize_t n = ::read(file_.fd(), chunk, sizeof chunk);
+  end_ = 0;
+  while (!at_end_) {
+    TheConsole().ActOnSignals();
+    const ssize_t n = ::read(file_.fd(), buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
     if (n == 0) {
       at_end_ = true;
       return false;
     }
-    const std::string_view got(chunk, static_cast<std::size_t>(n));
-    const std::size_t mark = got.find(kEndOfFileMark);
-    buffer_.append(got.substr(0, mark));
-    if (mark != std::string_view::npos) at_end_ = true;
-    return true;
+    end_ = static_cast<std::size_t>(n);
+    const char* mark = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFileMark, end_));
+    if (mark != nullptr) {
+      end_ = static_cast<std::size_t>(mark - buffer_.data());
+      at_end_ = true;
+    }
+    if (end_ > 0) return true;
   }
+  return false;
 }
 
 bool TextFileReader::ReadLine(std::string& line) {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
+  line.clear();
+  bool any = false;  // a character of this line was taken
   for (;;) {
-    const std::size_t end = buffer_.find_first_of("\r\n", next_);
-    // A CR at the end of the buffer may be the first half of CR LF: read on before deciding.
-    const bool complete =
-        end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || at_end_);
-    if (complete) {
-      line.assign(buffer_, next_, end - next_);
-      next_ = end + 1;
-      if (buffer_[end] == '\r' && next_ < buffer_.size() && buffer_[next_] == '\n') ++next_;
-      return true;
+    if (next_ == end_ && !Refill()) return any;
+    if (after_cr_) {
+      after_cr_ = false;
+      if (buffer_[next_] == '\n') {
+        ++next_;
+        continue;
+      }
     }
-    if (!Refill()) {
-      // At the end of the file a CR that ends the text ends its line: decide again.
-      if (end != std::string::npos) continue;
-      if (next_ >= buffer_.size()) return false;
-      line.assign(buffer_, next_, std::string::npos);
-      next_ = buffer_.size();
-      return true;
-    }
+    const char* first = buffer_.data() + next_;
+    const char* last = buffer_.data() + end_;
+    const char* stop = FirstLineEnd(first, last);
+    const auto length = static_cast<std::size_t>(stop - first);
+    if (line.size() < kLongestLine)
+      line.append(first, std::min(length, kLongestLine - line.size()));
+    any = any || length > 0;
+    next_ = static_cast<std::size_t>(stop - buffer_.data());
+    if (stop == last) continue;
+    after_cr_ = *stop == '\r';
+    ++next_;
+    return true;
   }
 }
 

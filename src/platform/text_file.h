@@ -50,9 +50,15 @@ class TextFileWriter {
 std::string AsOneLine(std::string_view characters);
 
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR; reading stops at
-// the end of the file or at an end-of-file mark (byte 26).
+// the end of the file or at an end-of-file mark (byte 26). Each byte is looked at once, whatever
+// the lines look like, and a line keeps at most kLongestLine characters (the longest string the
+// system holds; the rest of the line is passed over), so a damaged file, say one full of NUL
+// bytes without a line end, is read at the speed of the disk in little memory. Between two
+// pieces of the file the console acts on the signals that came meanwhile.
 class TextFileReader {
  public:
+  static constexpr std::size_t kLongestLine = 255;
+
   void Open(std::string_view dos_name);
   // The next line without its line end; false at the end.
   bool ReadLine(std::string& line);
@@ -65,8 +71,10 @@ class TextFileReader {
   HostFile file_;
   std::string dos_name_;
   std::string buffer_;
-  std::size_t next_ = 0;
-  bool at_end_ = false;
+  std::size_t next_ = 0;   // the first byte not yet taken
+  std::size_t end_ = 0;    // the end of the bytes read into buffer_
+  bool at_end_ = false;    // nothing more to read: the end of the file or its mark
+  bool after_cr_ = false;  // the last line ended with a CR: an LF right after it belongs to it
 };
 
 }  // namespace zezirere::platform

@@ -148,6 +148,36 @@ TEST(TextFile, ACrAtTheEndOfTheFileEndsTheLastLine) {
   }
 }
 
+// Lines across the reader's 64 KiB pieces: a CR LF split between two pieces is one line end,
+// and a line longer than the longest string keeps its first 255 characters.
+TEST(TextFile, LinesAcrossPiecesAndLongLines) {
+  DosTree tree;
+  tree.Enter("");
+  constexpr std::size_t kPiece = 64 * 1024;
+  const std::string longest(TextFileReader::kLongestLine, 'x');
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {std::string(kPiece - 1, 'a') + "\r\nb", {std::string(255, 'a'), "b"}},
+      {std::string(kPiece - 2, 'a') + "\r\n\r\nb", {std::string(255, 'a'), "", "b"}},
+      {"a\r" + std::string(kPiece - 2, 'c') + "\nd", {"a", std::string(255, 'c'), "d"}},
+      {longest + "\n", {longest}},
+      {longest + "y\nz", {longest, "z"}},
+      {std::string(3 * kPiece, '\0'), {std::string(255, '\0')}},
+  };
+  for (const auto& c : cases) {
+    tree.WriteText("in.txt", c.text);
+    TextFileReader reader;
+    reader.Open("IN.TXT");
+    std::string line;
+    std::vector<std::string> lines;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    reader.Close();
+    EXPECT_EQ(lines, c.lines) << c.text.size() << " bytes";
+  }
+}
+
 TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
   DosTree tree;
   tree.Enter("");

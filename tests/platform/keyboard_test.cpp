@@ -166,5 +166,40 @@ TEST(TerminalKeys, SuspendGivesTheModesBackAndResumeTakesThemAgain) {
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
 }
 
+// Another program changes the modes during the run, as a pager does: the end puts back only the
+// flags the run changed and still holds as it set them.
+TEST(TerminalKeys, GivingBackUndoesOnlyTheRunsOwnChange) {
+  PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
+  const termios before = terminal.CurrentModes();
+  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  termios changed = terminal.CurrentModes();
+  changed.c_iflag &= static_cast<tcflag_t>(~IXON);
+  changed.c_lflag |= ECHO;
+  ASSERT_EQ(::tcsetattr(terminal.terminal(), TCSANOW, &changed), 0);
+  keys->Finish();
+  const termios after = terminal.CurrentModes();
+  EXPECT_EQ(after.c_iflag & IXON, 0u) << "the other program's change was undone";
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u) << "the run's own change stayed";
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+// The terminal was already non-canonical without echo (a pager took it first): the run changes
+// nothing, so it gives back nothing and leaves the keys typed meanwhile to their reader.
+TEST(TerminalKeys, ModesAlreadyAsTheRunWantsThemAreLeftWithTheirKeys) {
+  PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
+  termios pager = terminal.CurrentModes();
+  pager.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  pager.c_cc[VMIN] = 1;
+  pager.c_cc[VTIME] = 0;
+  ASSERT_EQ(::tcsetattr(terminal.terminal(), TCSANOW, &pager), 0);
+  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  terminal.Type("q");
+  ASSERT_EQ(keys->Wait(10'000), WaitResult::kKey);
+  keys->Finish();
+  EXPECT_TRUE(SameModes(terminal.CurrentModes(), pager));
+  EXPECT_EQ(terminal.Unread(), 1) << "the pager's key was discarded";
+}
+
 }  // namespace
 }  // namespace zezirere::platform
