@@ -24,14 +24,29 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "open");
   size_ = info.st_size;
   if (cache_limit == 0 || static_cast<std::uint64_t>(size_) > cache_limit) return;
+  Hold(Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                size_, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec},
+       cache_limit);
+}
 
+void RecordFile::Hold(const Identity& identity, std::size_t cache_limit) {
+  if (identity == cached_identity_) {
+    cached_ = true;
+    return;
+  }
+  // Forgotten first: a read that fails leaves no copy that could pass for the file.
+  cached_identity_ = Identity{};
   const auto bytes = static_cast<std::size_t>(size_);
   if (bytes > cache_capacity_) {
-    // Not zeroed first: the read fills every byte.
-    cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    cache_capacity_ = bytes;
+    // Room for the largest file that is held at all, so that a file that grows between opens
+    // never moves the copy. Not zeroed first: the read fills every byte used.
+    cache_.reset();
+    cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(cache_limit);
+    cache_capacity_ = cache_limit;
   }
   ReadFromHost(std::span<std::uint8_t>(cache_.get(), bytes), 0);
+  cached_identity_ = identity;
   cached_ = true;
 }
 
@@ -52,18 +67,29 @@ void RecordFile::Seek(std::int64_t record) {
   position_ = record;
 }
 
-void RecordFile::Read(std::span<std::uint8_t> into) {
+std::int64_t RecordFile::NextRecordOffset() const {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
   const std::int64_t offset = position_ * static_cast<std::int64_t>(record_size_);
   if (position_ < 0 || offset + static_cast<std::int64_t>(record_size_) > size_) {
     Fail(dos_code::kDiskReadError, "read");
   }
+  return offset;
+}
+
+void RecordFile::Read(std::span<std::uint8_t> into) {
+  const std::span<const std::uint8_t> got = ReadHeld(into);
+  if (got.data() != into.data()) std::memcpy(into.data(), got.data(), record_size_);
+}
+
+std::span<const std::uint8_t> RecordFile::ReadHeld(std::span<std::uint8_t> into) {
+  const std::int64_t offset = NextRecordOffset();
   if (cached_) {
-    std::memcpy(into.data(), cache_.get() + offset, record_size_);
-  } else {
-    ReadFromHost(into.first(record_size_), offset);
+    ++position_;
+    return {cache_.get() + offset, record_size_};
   }
+  ReadFromHost(into.first(record_size_), offset);
   ++position_;
+  return into.first(record_size_);
 }
 
 void RecordFile::ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset) {
