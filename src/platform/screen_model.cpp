@@ -1,6 +1,7 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zezirere::platform {
 
@@ -8,6 +9,7 @@ void ScreenModel::Clear(std::uint8_t attribute) {
   for (auto& row : cells_) row.fill(Cell{' ', attribute});
   column_ = 1;
   row_ = 1;
+  ++cells_version_;
 }
 
 void ScreenModel::MoveTo(int column, int row) {
@@ -18,36 +20,47 @@ void ScreenModel::MoveTo(int column, int row) {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
+constexpr char kBackspace = 8;
 
 }  // namespace
 
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
-  if (byte == kBackspace) {
-    if (column_ > 1) --column_;
-    return;
-  }
-  cells_[row_ - 1][column_ - 1] = Cell{byte, attribute};
-  if (++column_ > kScreenColumns) LineEnd(attribute);
+  const char character = static_cast<char>(byte);
+  Write(std::string_view(&character, 1), attribute);
 }
 
-// Put's rule, with the cursor held as a pointer into its row while the row is written.
+// Put's rule, a run of characters at a time: a run ends at a backspace or at the end of the
+// cursor's row, and most texts are one run.
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
-  Cell* row = cells_[row_ - 1].data();
-  Cell* cell = row + (column_ - 1);
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == kBackspace) {
-      if (cell != row) --cell;
+  while (!bytes.empty()) {
+    const auto room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
+    const std::size_t stored = StoreInRow(bytes.substr(0, room), attribute);
+    bytes.remove_prefix(stored);
+    column_ += static_cast<int>(stored);
+    if (column_ > kScreenColumns) {
+      LineEnd(attribute);
       continue;
     }
-    *cell++ = Cell{byte, attribute};
-    if (cell != row + kScreenColumns) continue;
-    LineEnd(attribute);
-    row = cells_[row_ - 1].data();
-    cell = row;
+    if (bytes.empty()) return;
+    // A backspace.
+    if (column_ > 1) --column_;
+    bytes.remove_prefix(1);
   }
-  column_ = static_cast<int>(cell - row) + 1;
+}
+
+std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t attribute) {
+  Cell* const first = &cells_[row_ - 1][column_ - 1];
+  Cell* cell = first;
+  // A cell is compared and stored whole, as the two bytes it is.
+  std::uint16_t difference = 0;
+  for (const char c : characters) {
+    if (c == kBackspace) break;
+    const Cell next{static_cast<std::uint8_t>(c), attribute};
+    difference |= std::bit_cast<std::uint16_t>(*cell) ^ std::bit_cast<std::uint16_t>(next);
+    *cell++ = next;
+  }
+  if (difference != 0) ++cells_version_;
+  return static_cast<std::size_t>(cell - first);
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {
@@ -62,6 +75,7 @@ void ScreenModel::LineEnd(std::uint8_t attribute) {
 void ScreenModel::Scroll(std::uint8_t attribute) {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_.back().fill(Cell{' ', attribute});
+  ++cells_version_;
 }
 
 }  // namespace zezirere::platform

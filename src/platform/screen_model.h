@@ -26,7 +26,8 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
-  // Put for every byte of a text: the phases write hundreds of thousands of short texts.
+  // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
+  // them the same characters over again.
   void Write(std::string_view bytes, std::uint8_t attribute);
   // Column 1 of the next row, scrolling at the bottom.
   void LineEnd(std::uint8_t attribute);
@@ -34,13 +35,20 @@ class ScreenModel {
   const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
+  // Grows whenever a cell changes and at nothing else: a display that noted it at its last
+  // frame knows, without looking at the cells, that there is nothing new to show.
+  std::uint64_t cells_version() const { return cells_version_; }
 
  private:
+  // Stores characters from the cursor on, within its row, up to the first backspace; returns how
+  // many. The cursor does not move.
+  std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
 
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
   int column_ = 1;
   int row_ = 1;
+  std::uint64_t cells_version_ = 0;
 };
 
 }  // namespace zezirere::platform
