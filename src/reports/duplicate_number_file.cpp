@@ -50,7 +50,8 @@ void ShowFileCounter() {
   screen::GotoRowCol(19, 31);
   screen::WriteText("RIZAZORI.DUP  : ");
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::Decimal(NewNumberCount) + std::string(11, ' '));
+  text::BoundedString<40> count{text::DecimalText(NewNumberCount).view()};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
 

@@ -12,6 +12,7 @@
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -91,7 +92,8 @@ void ShowUniqueCount() {
   screen::SetColors(kBlue, kLightCyan);
   screen::WriteText("Unique matches: ");
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::Decimal(UniqueCount) + std::string(11, ' '));
+  text::BoundedString<40> count{text::DecimalText(UniqueCount).view()};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
 

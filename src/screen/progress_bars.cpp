@@ -5,6 +5,7 @@
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
 #include "screen/main_screen.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::screen {
@@ -22,14 +23,17 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
   if (percent == 0) {
     GotoRowCol(row, kBarColumn);
     SetColors(kBlue, kWhite);
-    WriteText(std::string(50, glyph::kShade));
+    static const std::string kEmptyBar(50, glyph::kShade);
+    WriteText(kEmptyBar);
   }
   GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
   SetColors(kBlue, kYellow);
-  WriteText(std::string(1, glyph::kFullBlock));
+  constexpr char kMarker = glyph::kFullBlock;
+  WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
   GotoRowCol(row, kNumberColumn);
-  WriteText(text::Decimal(percent) + "%  ");
+  text::BoundedString<8> number{text::DecimalText(percent).view()};
+  WriteText(number.Append("%  "));
   ParkCursor();
 }
 

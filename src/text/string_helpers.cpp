@@ -1,5 +1,7 @@
 #include "text/string_helpers.h"
 
+#include <charconv>
+
 namespace zezirere::text {
 
 std::string UpperString(std::string_view s) {
@@ -38,6 +40,11 @@ std::string LeftString(std::string_view s, std::uint8_t n) {
 
 std::string Decimal(long long value) {
   return std::to_string(value);
+}
+
+DecimalText::DecimalText(long long value) {
+  const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
+  length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
 }
 
 std::string PadRight(std::string_view value, std::size_t width, std::size_t minimum) {
