@@ -26,21 +26,25 @@ std::string TitleLine() {
 }
 
 std::string EntryLine(const search::UserRecordBuffer& user) {
-  using text::PadLeft;
-  using text::PadRight;
-  const std::string mask(user.Password().size(), '*');
-  // Built in one buffer: the report writes two of these lines for every pair it lists.
   std::string line;
-  line.reserve(96);
-  line += PadRight(user.UserName(), 21, 1);
-  line += PadLeft(user.VoicePhone(), 12);
-  line += "   ";
-  line += PadLeft(user.DataPhone(), 12);
-  line += "   ";
-  line += PadRight(mask, 12, 1);
-  line += PadRight(user.SecLevel(), 11, 1);
-  line += text::Decimal(user.UserId());
+  AppendEntryLine(line, user);
   return line;
+}
+
+// Built in the caller's buffer: the report writes two of these lines for every pair it lists.
+void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user) {
+  using text::AppendPadLeft;
+  using text::AppendPadRight;
+  AppendPadRight(out, user.UserName(), 21, 1);
+  AppendPadLeft(out, user.VoicePhone(), 12);
+  out += "   ";
+  AppendPadLeft(out, user.DataPhone(), 12);
+  out += "   ";
+  const std::size_t masked = user.Password().size();
+  out.append(masked, '*');
+  out.append(masked < 11 ? 12 - masked : 1, ' ');
+  AppendPadRight(out, user.SecLevel(), 11, 1);
+  out += text::DecimalText(user.UserId()).view();
 }
 
 std::string PercentOf(long long count, long long total) {

@@ -48,4 +48,9 @@ std::string PadRight(std::string_view value, std::size_t width, std::size_t mini
 // value right-aligned in width characters; a longer value stays whole.
 std::string PadLeft(std::string_view value, std::size_t width);
 
+// PadRight and PadLeft appended to out, for lines built in one buffer.
+void AppendPadRight(std::string& out, std::string_view value, std::size_t width,
+                    std::size_t minimum);
+void AppendPadLeft(std::string& out, std::string_view value, std::size_t width);
+
 }  // namespace zezirere::text
