@@ -1,12 +1,17 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace zezirere::platform {
 
+ScreenModel::ScreenModel() {
+  Clear(Cell{}.attribute);
+}
+
 void ScreenModel::Clear(std::uint8_t attribute) {
-  for (auto& row : cells_) row.fill(Cell{' ', attribute});
+  for (auto& row : characters_) row.fill(' ');
+  for (auto& row : attributes_) row.fill(attribute);
   column_ = 1;
   row_ = 1;
   ++cells_version_;
@@ -22,45 +27,59 @@ namespace {
 
 constexpr char kBackspace = 8;
 
+using Row = std::array<std::uint8_t, kScreenColumns>;
+
+// A row of every attribute, to compare and copy attributes a block at a time.
+const Row& UniformRow(std::uint8_t attribute) {
+  static const std::array<Row, 256> rows = [] {
+    std::array<Row, 256> all{};
+    for (std::size_t a = 0; a < all.size(); ++a) all[a].fill(static_cast<std::uint8_t>(a));
+    return all;
+  }();
+  return rows[attribute];
+}
+
 }  // namespace
 
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
-  const char character = static_cast<char>(byte);
-  Write(std::string_view(&character, 1), attribute);
+  if (byte == kBackspace) {
+    if (column_ > 1) --column_;
+    return;
+  }
+  std::uint8_t& character = characters_[row_ - 1][column_ - 1];
+  std::uint8_t& cell_attribute = attributes_[row_ - 1][column_ - 1];
+  if (character != byte || cell_attribute != attribute) ++cells_version_;
+  character = byte;
+  cell_attribute = attribute;
+  if (++column_ > kScreenColumns) LineEnd(attribute);
 }
 
-// Put's rule, a run of characters at a time: a run ends at a backspace or at the end of the
-// cursor's row, and most texts are one run.
+// Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
+// and stored in one plain loop.
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
-  while (!bytes.empty()) {
-    const auto room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
-    const std::size_t stored = StoreInRow(bytes.substr(0, room), attribute);
-    bytes.remove_prefix(stored);
+  if (bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
+    const std::size_t stored = StoreInRow(bytes, attribute);
     column_ += static_cast<int>(stored);
-    if (column_ > kScreenColumns) {
-      LineEnd(attribute);
-      continue;
-    }
-    if (bytes.empty()) return;
-    // A backspace.
-    if (column_ > 1) --column_;
-    bytes.remove_prefix(1);
+    if (stored == bytes.size()) return;
+    bytes.remove_prefix(stored);
   }
+  for (const char c : bytes) Put(static_cast<std::uint8_t>(c), attribute);
 }
 
 std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t attribute) {
-  Cell* const first = &cells_[row_ - 1][column_ - 1];
-  Cell* cell = first;
-  // A cell is compared and stored whole, as the two bytes it is.
-  std::uint16_t difference = 0;
-  for (const char c : characters) {
-    if (c == kBackspace) break;
-    const Cell next{static_cast<std::uint8_t>(c), attribute};
-    difference |= std::bit_cast<std::uint16_t>(*cell) ^ std::bit_cast<std::uint16_t>(next);
-    *cell++ = next;
+  const std::size_t count = std::min(characters.find(kBackspace), characters.size());
+  if (count == 0) return 0;
+  std::uint8_t* const to_characters = &characters_[row_ - 1][column_ - 1];
+  std::uint8_t* const to_attributes = &attributes_[row_ - 1][column_ - 1];
+  const std::uint8_t* const attributes = UniformRow(attribute).data();
+  if (std::memcmp(to_characters, characters.data(), count) == 0 &&
+      std::memcmp(to_attributes, attributes, count) == 0) {
+    return count;
   }
-  if (difference != 0) ++cells_version_;
-  return static_cast<std::size_t>(cell - first);
+  std::memcpy(to_characters, characters.data(), count);
+  std::memcpy(to_attributes, attributes, count);
+  ++cells_version_;
+  return count;
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {
@@ -73,8 +92,10 @@ void ScreenModel::LineEnd(std::uint8_t attribute) {
 }
 
 void ScreenModel::Scroll(std::uint8_t attribute) {
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(Cell{' ', attribute});
+  std::move(characters_.begin() + 1, characters_.end(), characters_.begin());
+  std::move(attributes_.begin() + 1, attributes_.end(), attributes_.begin());
+  characters_.back().fill(' ');
+  attributes_.back().fill(attribute);
   ++cells_version_;
 }
 
