@@ -19,7 +19,7 @@
 
 namespace zezirere::reports {
 
-std::vector<std::int32_t> UniquePairMarks;
+PairMarks UniquePairMarks;
 text::BoundedString<50> CreatedStamp;
 
 namespace {
@@ -130,7 +130,6 @@ void ReportPair(TextFileWriter& report, std::int32_t i) {
   const std::int32_t id2 = UserRecord.UserId();
   ShowPairUser(13, UserRecord.UserName());
 
-  const auto at = static_cast<std::size_t>(i - 1);
   const bool repeats = EarlierIdPairs.Contains(id1, id2);
   EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
 
@@ -141,7 +140,7 @@ void ReportPair(TextFileWriter& report, std::int32_t i) {
   if (repeats) return;
   ++UniqueCount;
   ShowUniqueCount();
-  if (i <= PhonePairCount) UniquePairMarks[at] = i;
+  if (i <= PhonePairCount) UniquePairMarks.Mark(i);
   WriteEntryLines(report, pair);
 }
 
@@ -175,7 +174,7 @@ void ResetWorkingState() {
 
 void WriteDuplicateReport() {
   ResetWorkingState();
-  UniquePairMarks.assign(static_cast<std::size_t>(PairCount), 0);
+  UniquePairMarks.Reset(static_cast<std::size_t>(PairCount));
   search::OpenUserDatabase();
   ReadUserIds();
 
