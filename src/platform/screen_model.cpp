@@ -55,9 +55,13 @@ void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
 }
 
 // Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
-// and stored in one plain loop.
+// and stored as blocks.
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
-  if (bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
+  // A text of a few characters (a bar's marker, the parked cursor's space and backspace) costs
+  // less byte by byte than as blocks.
+  constexpr std::size_t kShortText = 6;
+  if (bytes.size() > kShortText &&
+      bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
     const std::size_t stored = StoreInRow(bytes, attribute);
     column_ += static_cast<int>(stored);
     if (stored == bytes.size()) return;
