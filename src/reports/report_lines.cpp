@@ -9,6 +9,7 @@ namespace zezirere::reports {
 namespace {
 
 constexpr std::size_t kLineWidth = 78;
+constexpr std::string_view kGap = "   ";
 
 // A quotient that is exactly a half-tenth can come out of the division a hair below it; the
 // nearest value that is not a tie lies at least 1/8,000 of a tenth away, so this nudge only
@@ -37,9 +38,9 @@ void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user) {
   using text::AppendPadRight;
   AppendPadRight(out, user.UserName(), 21, 1);
   AppendPadLeft(out, user.VoicePhone(), 12);
-  out += "   ";
+  out += kGap;
   AppendPadLeft(out, user.DataPhone(), 12);
-  out += "   ";
+  out += kGap;
   const std::size_t masked = user.Password().size();
   out.append(masked, '*');
   out.append(masked < 11 ? 12 - masked : 1, ' ');
