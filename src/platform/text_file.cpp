@@ -14,9 +14,12 @@ namespace {
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
+// Every byte is stored back, changed or not: a loop without a branch, that the compiler turns
+// into vector instructions, since every line of a report passes here.
 void MakeOneLine(char* first, char* last) {
   for (; first != last; ++first) {
-    if (*first == '\r' || *first == '\n' || *first == kEndOfFileMark) *first = ' ';
+    const char c = *first;
+    *first = c == '\r' || c == '\n' || c == kEndOfFileMark ? ' ' : c;
   }
 }
 
