@@ -42,16 +42,36 @@ const Row& UniformRow(std::uint8_t attribute) {
 }  // namespace
 
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
-  if (byte == kBackspace) {
-    if (column_ > 1) --column_;
-    return;
+  const char character = static_cast<char>(byte);
+  WriteByteByByte(std::string_view(&character, 1), attribute);
+}
+
+void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute) {
+  // The cursor is held in locals: a store into the cells could be a store into any byte, and the
+  // compiler would read the members again after every cell.
+  int column = column_;
+  int row = row_;
+  bool changed = false;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == kBackspace) {
+      if (column > 1) --column;
+      continue;
+    }
+    std::uint8_t& character = characters_[row - 1][column - 1];
+    std::uint8_t& cell_attribute = attributes_[row - 1][column - 1];
+    changed |= character != byte || cell_attribute != attribute;
+    character = byte;
+    cell_attribute = attribute;
+    if (++column <= kScreenColumns) continue;
+    row_ = row;
+    LineEnd(attribute);
+    column = column_;
+    row = row_;
   }
-  std::uint8_t& character = characters_[row_ - 1][column_ - 1];
-  std::uint8_t& cell_attribute = attributes_[row_ - 1][column_ - 1];
-  if (character != byte || cell_attribute != attribute) ++cells_version_;
-  character = byte;
-  cell_attribute = attribute;
-  if (++column_ > kScreenColumns) LineEnd(attribute);
+  column_ = column;
+  row_ = row;
+  if (changed) ++cells_version_;
 }
 
 // Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
@@ -67,7 +87,7 @@ void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
     if (stored == bytes.size()) return;
     bytes.remove_prefix(stored);
   }
-  for (const char c : bytes) Put(static_cast<std::uint8_t>(c), attribute);
+  WriteByteByByte(bytes, attribute);
 }
 
 std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t attribute) {

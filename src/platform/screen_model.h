@@ -45,6 +45,8 @@ class ScreenModel {
   std::uint64_t cells_version() const { return cells_version_; }
 
  private:
+  // Put for every byte, the cursor moving as it goes.
+  void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
   // Stores characters from the cursor on, within its row, up to the first backspace; returns how
   // many. The cursor does not move.
   std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
