@@ -1,5 +1,6 @@
 #include "platform/record_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +27,29 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   if (cache_limit == 0 || static_cast<std::uint64_t>(size_) > cache_limit) return;
   Hold(Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                 size_, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
-                info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec},
-       cache_limit);
+                info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec});
 }
 
-void RecordFile::Hold(const Identity& identity, std::size_t cache_limit) {
+// The pages are made present in one request: read into memory that is not there yet, the file
+// would cost a page fault for every 4 KB.
+std::unique_ptr<std::uint8_t[], HeldMemoryRelease> RecordFile::AllocateHeld(std::size_t bytes) {
+  void* const mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (mapped != MAP_FAILED) {
+    return {static_cast<std::uint8_t*>(mapped), HeldMemoryRelease{bytes}};
+  }
+  return {new std::uint8_t[bytes], HeldMemoryRelease{0}};
+}
+
+void HeldMemoryRelease::operator()(std::uint8_t* memory) const {
+  if (mapped_size == 0) {
+    delete[] memory;
+    return;
+  }
+  ::munmap(memory, mapped_size);
+}
+
+void RecordFile::Hold(const Identity& identity) {
   if (identity == cached_identity_) {
     cached_ = true;
     return;
@@ -39,11 +58,9 @@ void RecordFile::Hold(const Identity& identity, std::size_t cache_limit) {
   cached_identity_ = Identity{};
   const auto bytes = static_cast<std::size_t>(size_);
   if (bytes > cache_capacity_) {
-    // Room for the largest file that is held at all, so that a file that grows between opens
-    // never moves the copy. Not zeroed first: the read fills every byte used.
     cache_.reset();
-    cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(cache_limit);
-    cache_capacity_ = cache_limit;
+    cache_ = AllocateHeld(bytes);
+    cache_capacity_ = bytes;
   }
   ReadFromHost(std::span<std::uint8_t>(cache_.get(), bytes), 0);
   cached_identity_ = identity;

@@ -11,6 +11,13 @@
 
 namespace zezirere::platform {
 
+// Gives back the memory of a file held in memory: mapped pages or, where mapping failed, the
+// heap's.
+struct HeldMemoryRelease {
+  std::size_t mapped_size = 0;
+  void operator()(std::uint8_t* memory) const;
+};
+
 // A file read by fixed-size records: opened read-only, never written. Every failure throws
 // DosError with the operation and the file's DOS name.
 class RecordFile {
@@ -46,7 +53,7 @@ class RecordFile {
 
   [[noreturn]] void Fail(int code, std::string_view operation) const;
   void ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset);
-  void Hold(const Identity& identity, std::size_t cache_limit);
+  void Hold(const Identity& identity);
   // The byte offset of the record at the current position, checked: less than a whole record
   // left is code 100.
   std::int64_t NextRecordOffset() const;
@@ -57,8 +64,10 @@ class RecordFile {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
   bool cached_ = false;
+  static std::unique_ptr<std::uint8_t[], HeldMemoryRelease> AllocateHeld(std::size_t bytes);
+
   // Kept from one open to the next: each phase of a run opens the same file again.
-  std::unique_ptr<std::uint8_t[]> cache_;
+  std::unique_ptr<std::uint8_t[], HeldMemoryRelease> cache_;
   std::size_t cache_capacity_ = 0;
   Identity cached_identity_;  // the state of the file that cache_ holds; size -1: none
 };
