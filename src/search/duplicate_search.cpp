@@ -85,6 +85,7 @@ void LoadPassValues(PassValues& values, Field field) {
     ReadUserRecord(n);
     values.Set(n, FieldOf(UserRecord, field));
   }
+  values.GroupByValue();
 }
 
 // later_name: room for the later user's name line, kept from match to match.
