@@ -50,7 +50,8 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
   // The cursor is held in locals: a store into the cells could be a store into any byte, and the
   // compiler would read the members again after every cell.
   int column = column_;
-  int row = row_;
+  std::uint8_t* characters = characters_[row_ - 1].data();
+  std::uint8_t* attributes = attributes_[row_ - 1].data();
   bool changed = false;
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
@@ -58,19 +59,17 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
       if (column > 1) --column;
       continue;
     }
-    std::uint8_t& character = characters_[row - 1][column - 1];
-    std::uint8_t& cell_attribute = attributes_[row - 1][column - 1];
-    changed |= character != byte || cell_attribute != attribute;
-    character = byte;
-    cell_attribute = attribute;
+    const auto at = static_cast<std::size_t>(column - 1);
+    changed |= characters[at] != byte || attributes[at] != attribute;
+    characters[at] = byte;
+    attributes[at] = attribute;
     if (++column <= kScreenColumns) continue;
-    row_ = row;
     LineEnd(attribute);
     column = column_;
-    row = row_;
+    characters = characters_[row_ - 1].data();
+    attributes = attributes_[row_ - 1].data();
   }
   column_ = column;
-  row_ = row;
   if (changed) ++cells_version_;
 }
 
