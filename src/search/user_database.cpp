@@ -14,8 +14,9 @@ std::int32_t UserCount = 0;
 
 namespace {
 
-// A database small enough to search is held in memory while open; a larger one never is.
-constexpr std::size_t kCacheLimit = (MaxDatabaseSize + 1) * kUserRecordSize;
+// A database small enough to search is held in memory while open; a larger one never is: a file
+// of MaxDatabaseSize + 1 whole records (MaxDatabaseSize users) is refused unread.
+constexpr std::size_t kCacheLimit = (MaxDatabaseSize + 1) * kUserRecordSize - 1;
 
 }  // namespace
 
