@@ -271,5 +271,38 @@ TEST(TextFile, LinesWrittenSoFarReachTheFileWhenTheWriterIsAbandoned) {
   EXPECT_EQ(tree.ReadFile("log.txt"), "kept\r\n");
 }
 
+// A line formatted into the writer's buffer reaches the file only once it is ended: a run that
+// ends in the middle of one (a failed read of the next field) leaves the whole lines before it,
+// and an append to a file ending inside a line ends that line only for a line that is ended.
+TEST(TextFile, ALineBegunAndNeverEndedLeavesNothing) {
+  DosTree tree;
+  tree.Enter("");
+  {
+    TextFileWriter writer;
+    writer.Create("log.txt");
+    writer.BeginLine().append("first");
+    writer.EndLine();
+    writer.BeginLine().append("half of a");
+  }
+  EXPECT_EQ(tree.ReadFile("log.txt"), "first\r\n");
+
+  tree.WriteText("f.dup", "old");
+  {
+    TextFileWriter writer;
+    writer.OpenForAppend("F.DUP");
+    writer.BeginLine().append("half of a");
+    writer.Close();
+  }
+  EXPECT_EQ(tree.ReadFile("f.dup"), "old");
+  {
+    TextFileWriter writer;
+    writer.OpenForAppend("F.DUP");
+    writer.BeginLine().append("dropped");
+    writer.BeginLine().append("new\r");
+    writer.EndLine();
+  }
+  EXPECT_EQ(tree.ReadFile("f.dup"), "old\r\nnew \r\n");
+}
+
 }  // namespace
 }  // namespace zezirere::platform
