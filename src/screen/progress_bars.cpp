@@ -1,5 +1,6 @@
 #include "screen/progress_bars.h"
 
+#include <array>
 #include <string>
 
 #include "screen/color_output.h"
@@ -18,6 +19,26 @@ constexpr std::uint8_t kNumberColumn = 65;
 constexpr std::uint8_t kTitleRow = 8;
 constexpr std::uint8_t kTitleColumn = 32;
 
+// The bar's number, "0%  " to "100%  ", made once: a run shows one at every step.
+struct BarNumber {
+  std::array<char, 8> chars{};
+  std::size_t length = 0;
+};
+
+constexpr std::array<BarNumber, 101> MakeBarNumbers() {
+  std::array<BarNumber, 101> numbers{};
+  for (std::size_t percent = 0; percent < numbers.size(); ++percent) {
+    BarNumber& number = numbers[percent];
+    if (percent >= 100) number.chars[number.length++] = static_cast<char>('0' + percent / 100);
+    if (percent >= 10) number.chars[number.length++] = static_cast<char>('0' + percent / 10 % 10);
+    number.chars[number.length++] = static_cast<char>('0' + percent % 10);
+    for (const char c : {'%', ' ', ' '}) number.chars[number.length++] = c;
+  }
+  return numbers;
+}
+
+constexpr std::array<BarNumber, 101> kBarNumbers = MakeBarNumbers();
+
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
   if (percent == 0) {
@@ -32,8 +53,13 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
   WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
   GotoRowCol(row, kNumberColumn);
-  text::BoundedString<8> number{text::DecimalText(percent).view()};
-  WriteText(number.Append("%  "));
+  if (percent < kBarNumbers.size()) {
+    const BarNumber& number = kBarNumbers[percent];
+    WriteText(std::string_view(number.chars.data(), number.length));
+  } else {
+    text::BoundedString<8> number{text::DecimalText(percent).view()};
+    WriteText(number.Append("%  "));
+  }
   ParkCursor();
 }
 
