@@ -53,7 +53,8 @@ std::string_view FieldOf(const UserRecordBuffer& record, Field field) {
 struct EarlierUser {
   std::string name;
   std::vector<std::string> values;
-  std::string shown_name;  // the name as a match shows it, followed by 15 spaces
+  std::string
+      shown_name;  // the name as a match shows it, followed by 15 spaces; made at the first match
 };
 
 constexpr std::string_view kFifteenSpaces = "               ";
@@ -61,8 +62,6 @@ constexpr std::string_view kFifteenSpaces = "               ";
 // Kept in the strings of the user before: the outer loop takes a user at every step.
 void KeepEarlierUser(Field loaded, EarlierUser& user) {
   user.name = UserRecord.UserName();
-  user.shown_name = user.name;
-  user.shown_name += kFifteenSpaces;
   if (loaded == Field::kPassword) {
     user.values.resize(1);
     user.values[0] = UserRecord.Password();
@@ -124,6 +123,9 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
     screen::ParkCursor();
 
     values.LaterMatches(i, earlier.values, matches);
+    if (matches.empty()) continue;
+    earlier.shown_name = earlier.name;
+    earlier.shown_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
       ShowMatch(earlier, j, phone_pass, later_name);
