@@ -169,9 +169,9 @@ void FillPhasesBefore() {
   for (const PhonePair& pair : kPhonePairs) search::AppendPair(pair.first, pair.second);
   search::MarkPhonePairsEnd();
   search::AppendPair(1, 3);  // a password pair: never part of this phase
-  reports::UniquePairMarks.assign(static_cast<std::size_t>(search::PairCount), 0);
+  reports::UniquePairMarks.Reset(static_cast<std::size_t>(search::PairCount));
   for (std::size_t i = 0; i < kPhonePairs.size(); ++i) {
-    if (kPhonePairs[i].listed) reports::UniquePairMarks[i] = static_cast<std::int32_t>(i + 1);
+    if (kPhonePairs[i].listed) reports::UniquePairMarks.Mark(static_cast<std::int32_t>(i + 1));
   }
   reports::CreatedStamp = kStamp;
 }

@@ -79,10 +79,11 @@ class Console {
   std::unique_ptr<KeySource> keys_;
 };
 
-// The console of this run. Inline: every screen routine asks for it on every call.
+// The console of this run, one object made before main() runs: every screen routine asks for it
+// on every call, and nothing is left to test on the way.
+inline Console TheConsoleObject;
 inline Console& TheConsole() {
-  static Console console;
-  return console;
+  return TheConsoleObject;
 }
 
 }  // namespace zezirere::platform

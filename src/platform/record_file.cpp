@@ -1,5 +1,6 @@
 #include "platform/record_file.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +25,45 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "open");
   size_ = info.st_size;
   if (cache_limit == 0 || static_cast<std::uint64_t>(size_) > cache_limit) return;
+  Hold(Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                size_, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec});
+}
 
+// The pages are made present in one request: read into memory that is not there yet, the file
+// would cost a page fault for every 4 KB.
+std::unique_ptr<std::uint8_t[], HeldMemoryRelease> RecordFile::AllocateHeld(std::size_t bytes) {
+  void* const mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (mapped != MAP_FAILED) {
+    return {static_cast<std::uint8_t*>(mapped), HeldMemoryRelease{bytes}};
+  }
+  return {new std::uint8_t[bytes], HeldMemoryRelease{0}};
+}
+
+void HeldMemoryRelease::operator()(std::uint8_t* memory) const {
+  if (mapped_size == 0) {
+    delete[] memory;
+    return;
+  }
+  ::munmap(memory, mapped_size);
+}
+
+void RecordFile::Hold(const Identity& identity) {
+  if (identity == cached_identity_) {
+    cached_ = true;
+    return;
+  }
+  // Forgotten first: a read that fails leaves no copy that could pass for the file.
+  cached_identity_ = Identity{};
   const auto bytes = static_cast<std::size_t>(size_);
   if (bytes > cache_capacity_) {
-    // Not zeroed first: the read fills every byte.
-    cache_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    cache_.reset();
+    cache_ = AllocateHeld(bytes);
     cache_capacity_ = bytes;
   }
   ReadFromHost(std::span<std::uint8_t>(cache_.get(), bytes), 0);
+  cached_identity_ = identity;
   cached_ = true;
 }
 
@@ -52,18 +84,29 @@ void RecordFile::Seek(std::int64_t record) {
   position_ = record;
 }
 
-void RecordFile::Read(std::span<std::uint8_t> into) {
+std::int64_t RecordFile::NextRecordOffset() const {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
   const std::int64_t offset = position_ * static_cast<std::int64_t>(record_size_);
   if (position_ < 0 || offset + static_cast<std::int64_t>(record_size_) > size_) {
     Fail(dos_code::kDiskReadError, "read");
   }
+  return offset;
+}
+
+void RecordFile::Read(std::span<std::uint8_t> into) {
+  const std::span<const std::uint8_t> got = ReadHeld(into);
+  if (got.data() != into.data()) std::memcpy(into.data(), got.data(), record_size_);
+}
+
+std::span<const std::uint8_t> RecordFile::ReadHeld(std::span<std::uint8_t> into) {
+  const std::int64_t offset = NextRecordOffset();
   if (cached_) {
-    std::memcpy(into.data(), cache_.get() + offset, record_size_);
-  } else {
-    ReadFromHost(into.first(record_size_), offset);
+    ++position_;
+    return {cache_.get() + offset, record_size_};
   }
+  ReadFromHost(into.first(record_size_), offset);
   ++position_;
+  return into.first(record_size_);
 }
 
 void RecordFile::ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset) {

@@ -1,13 +1,20 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zezirere::platform {
 
+ScreenModel::ScreenModel() {
+  Clear(Cell{}.attribute);
+}
+
 void ScreenModel::Clear(std::uint8_t attribute) {
-  for (auto& row : cells_) row.fill(Cell{' ', attribute});
+  for (auto& row : characters_) row.fill(' ');
+  for (auto& row : attributes_) row.fill(attribute);
   column_ = 1;
   row_ = 1;
+  ++cells_version_;
 }
 
 void ScreenModel::MoveTo(int column, int row) {
@@ -18,36 +25,84 @@ void ScreenModel::MoveTo(int column, int row) {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
+constexpr char kBackspace = 8;
+
+using Row = std::array<std::uint8_t, kScreenColumns>;
+
+// A row of every attribute, to compare and copy attributes a block at a time.
+const Row& UniformRow(std::uint8_t attribute) {
+  static const std::array<Row, 256> rows = [] {
+    std::array<Row, 256> all{};
+    for (std::size_t a = 0; a < all.size(); ++a) all[a].fill(static_cast<std::uint8_t>(a));
+    return all;
+  }();
+  return rows[attribute];
+}
 
 }  // namespace
 
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
-  if (byte == kBackspace) {
-    if (column_ > 1) --column_;
-    return;
-  }
-  cells_[row_ - 1][column_ - 1] = Cell{byte, attribute};
-  if (++column_ > kScreenColumns) LineEnd(attribute);
+  const char character = static_cast<char>(byte);
+  WriteByteByByte(std::string_view(&character, 1), attribute);
 }
 
-// Put's rule, with the cursor held as a pointer into its row while the row is written.
-void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
-  Cell* row = cells_[row_ - 1].data();
-  Cell* cell = row + (column_ - 1);
+void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute) {
+  // The cursor is held in locals: a store into the cells could be a store into any byte, and the
+  // compiler would read the members again after every cell.
+  int column = column_;
+  std::uint8_t* characters = characters_[row_ - 1].data();
+  std::uint8_t* attributes = attributes_[row_ - 1].data();
+  bool changed = false;
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte == kBackspace) {
-      if (cell != row) --cell;
+      if (column > 1) --column;
       continue;
     }
-    *cell++ = Cell{byte, attribute};
-    if (cell != row + kScreenColumns) continue;
+    const auto at = static_cast<std::size_t>(column - 1);
+    changed |= characters[at] != byte || attributes[at] != attribute;
+    characters[at] = byte;
+    attributes[at] = attribute;
+    if (++column <= kScreenColumns) continue;
     LineEnd(attribute);
-    row = cells_[row_ - 1].data();
-    cell = row;
+    column = column_;
+    characters = characters_[row_ - 1].data();
+    attributes = attributes_[row_ - 1].data();
   }
-  column_ = static_cast<int>(cell - row) + 1;
+  column_ = column;
+  if (changed) ++cells_version_;
+}
+
+// Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
+// and stored as blocks.
+void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
+  // A text of a few characters (a bar's marker, the parked cursor's space and backspace) costs
+  // less byte by byte than as blocks.
+  constexpr std::size_t kShortText = 6;
+  if (bytes.size() > kShortText &&
+      bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
+    const std::size_t stored = StoreInRow(bytes, attribute);
+    column_ += static_cast<int>(stored);
+    if (stored == bytes.size()) return;
+    bytes.remove_prefix(stored);
+  }
+  WriteByteByByte(bytes, attribute);
+}
+
+std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t attribute) {
+  const std::size_t count = std::min(characters.find(kBackspace), characters.size());
+  if (count == 0) return 0;
+  std::uint8_t* const to_characters = &characters_[row_ - 1][column_ - 1];
+  std::uint8_t* const to_attributes = &attributes_[row_ - 1][column_ - 1];
+  const std::uint8_t* const attributes = UniformRow(attribute).data();
+  if (std::memcmp(to_characters, characters.data(), count) == 0 &&
+      std::memcmp(to_attributes, attributes, count) == 0) {
+    return count;
+  }
+  std::memcpy(to_characters, characters.data(), count);
+  std::memcpy(to_attributes, attributes, count);
+  ++cells_version_;
+  return count;
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {
@@ -60,8 +115,11 @@ void ScreenModel::LineEnd(std::uint8_t attribute) {
 }
 
 void ScreenModel::Scroll(std::uint8_t attribute) {
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(Cell{' ', attribute});
+  std::move(characters_.begin() + 1, characters_.end(), characters_.begin());
+  std::move(attributes_.begin() + 1, attributes_.end(), attributes_.begin());
+  characters_.back().fill(' ');
+  attributes_.back().fill(attribute);
+  ++cells_version_;
 }
 
 }  // namespace zezirere::platform

@@ -16,9 +16,12 @@ struct Cell {
 };
 
 // The 80x25 text screen as DOS holds it: cells of (character, attribute) and a cursor, both
-// counted from 1.
+// counted from 1. Characters and attributes are kept in two planes, so that a text is compared
+// and stored as a block of characters and a block of one attribute.
 class ScreenModel {
  public:
+  ScreenModel();
+
   // Every cell a space in the attribute; the cursor at (1, 1).
   void Clear(std::uint8_t attribute);
   // A position outside the screen leaves the cursor where it is.
@@ -26,21 +29,35 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
-  // Put for every byte of a text: the phases write hundreds of thousands of short texts.
+  // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
+  // them the same characters over again.
   void Write(std::string_view bytes, std::uint8_t attribute);
   // Column 1 of the next row, scrolling at the bottom.
   void LineEnd(std::uint8_t attribute);
 
-  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  Cell At(int column, int row) const {
+    return Cell{characters_[row - 1][column - 1], attributes_[row - 1][column - 1]};
+  }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
+  // Grows whenever a cell changes and at nothing else: a display that noted it at its last
+  // frame knows, without looking at the cells, that there is nothing new to show.
+  std::uint64_t cells_version() const { return cells_version_; }
 
  private:
+  // Put for every byte, the cursor moving as it goes.
+  void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
+  // Stores characters from the cursor on, within its row, up to the first backspace; returns how
+  // many. The cursor does not move.
+  std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
 
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  using Plane = std::array<std::array<std::uint8_t, kScreenColumns>, kScreenRows>;
+  Plane characters_;
+  Plane attributes_;
   int column_ = 1;
   int row_ = 1;
+  std::uint64_t cells_version_ = 0;
 };
 
 }  // namespace zezirere::platform

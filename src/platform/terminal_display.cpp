@@ -85,6 +85,8 @@ class TerminalDisplay : public Display {
 
   void ScreenChanged(const ScreenModel& screen) override {
     if (!screen_mode_) return;
+    // A write of what the screen already holds: nothing to send, not even a look at the clock.
+    if (!dirty_ && screen.cells_version() == shown_version_) return;
     // Asking the time costs more than the change itself, and a run makes hundreds of thousands
     // of changes: once a frame is held back, the time is asked at every kChangesPerTimeCheck-th
     // change only (key tests and waits still ask at once).
@@ -197,6 +199,7 @@ class TerminalDisplay : public Display {
       }
     }
     shown_valid_ = true;
+    shown_version_ = screen.cells_version();
     dirty_ = false;
     held_back_ = false;
     last_frame_ = Clock::now();
@@ -232,6 +235,7 @@ class TerminalDisplay : public Display {
   std::string pending_;
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
   bool shown_valid_ = false;
+  std::uint64_t shown_version_ = 0;  // the model's cells_version at the last frame
   bool dirty_ = false;
   bool held_back_ = false;  // a change found the frame not yet due
   unsigned changes_held_ = 0;

@@ -17,9 +17,12 @@ namespace {
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
+// Every byte is stored back, changed or not: a loop without a branch, that the compiler turns
+// into vector instructions, since every line of a report passes here.
 void MakeOneLine(char* first, char* last) {
   for (; first != last; ++first) {
-    if (*first == '\r' || *first == '\n' || *first == kEndOfFileMark) *first = ' ';
+    const char c = *first;
+    *first = c == '\r' || c == '\n' || c == kEndOfFileMark ? ' ' : c;
   }
 }
 
@@ -45,6 +48,7 @@ TextFileWriter::~TextFileWriter() {
 void TextFileWriter::Create(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   pending_.clear();
+  ended_ = 0;
   size_ = 0;
   line_open_ = false;
   const int code = file_.Open(dos_name, HostFile::Mode::kCreate);
@@ -54,6 +58,7 @@ void TextFileWriter::Create(std::string_view dos_name) {
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   pending_.clear();
+  ended_ = 0;
   const int code = file_.Open(dos_name, HostFile::Mode::kAppend);
   if (code != 0) Fail(code, "append to");
 
@@ -104,19 +109,26 @@ bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view k
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {
+  BeginLine().append(line);
+  EndLine();
+}
+
+std::string& TextFileWriter::BeginLine() {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
-  // Room first, so that running out of memory leaves no half line to be flushed on the way out.
-  pending_.reserve(pending_.size() + line.size() + 4);
-  if (line_open_) {
-    pending_.append("\r\n");
-    line_open_ = false;
-  }
+  pending_.resize(ended_);
+  // The line the file ended inside is ended by the first line written.
+  if (line_open_) pending_.append("\r\n");
+  line_start_ = pending_.size();
+  return pending_;
+}
+
+void TextFileWriter::EndLine() {
   // Made one line in place, without a copy of the line: a report has hundreds of thousands.
-  const std::size_t start = pending_.size();
-  pending_.append(line);
-  MakeOneLine(pending_.data() + start, pending_.data() + pending_.size());
+  MakeOneLine(pending_.data() + line_start_, pending_.data() + pending_.size());
   pending_.append("\r\n");
-  if (pending_.size() >= kWriteChunk) Flush();
+  ended_ = pending_.size();
+  line_open_ = false;
+  if (ended_ >= kWriteChunk) Flush();
 }
 
 void TextFileWriter::Close() {
@@ -127,6 +139,8 @@ void TextFileWriter::Close() {
 }
 
 void TextFileWriter::Flush() {
+  // Nothing of a line that was begun and never ended.
+  pending_.resize(ended_);
   if (!file_.is_open() || pending_.empty()) return;
   std::size_t done = 0;
   while (done < pending_.size()) {
@@ -139,6 +153,7 @@ void TextFileWriter::Flush() {
       const std::size_t keep = line_end == std::string::npos ? 0 : line_end + 1;
       size_ += static_cast<std::int64_t>(keep);
       pending_.clear();
+      ended_ = 0;
       const int code = n < 0 ? DosCodeFromErrno(errno, true) : dos_code::kDiskWriteError;
       [[maybe_unused]] const int ignored = ::ftruncate(file_.fd(), static_cast<off_t>(size_));
       Fail(code == dos_code::kHardwareFailure ? dos_code::kDiskWriteError : code, "write");
@@ -147,6 +162,7 @@ void TextFileWriter::Flush() {
   }
   size_ += static_cast<std::int64_t>(done);
   pending_.clear();
+  ended_ = 0;
 }
 
 std::string AsOneLine(std::string_view characters) {

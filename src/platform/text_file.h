@@ -28,6 +28,11 @@ class TextFileWriter {
   void OpenForAppend(std::string_view dos_name);
   // Writes the line as AsOneLine gives it.
   void WriteLine(std::string_view line);
+  // The same, formatted straight into the writer's buffer: the characters of the line are
+  // appended to the string BeginLine returns, and EndLine ends the line. Only ended lines are
+  // ever written: a line begun and never ended leaves nothing in the file.
+  std::string& BeginLine();
+  void EndLine();
   void Close();
   bool is_open() const { return file_.is_open(); }
 
@@ -39,8 +44,10 @@ class TextFileWriter {
   HostFile file_;
   std::string dos_name_;
   std::string pending_;
-  std::int64_t size_ = 0;   // bytes known to be in the file
-  bool line_open_ = false;  // the file ends inside a line
+  std::size_t ended_ = 0;       // pending_ up to here holds whole lines
+  std::size_t line_start_ = 0;  // where the characters of the line begun start
+  std::int64_t size_ = 0;       // bytes known to be in the file
+  bool line_open_ = false;      // the file ends inside a line
 };
 
 // The characters of one text line as they are written: a CR, LF or end-of-file mark (byte 26)

@@ -51,7 +51,8 @@ void ShowFileCounter() {
   screen::GotoRowCol(19, 31);
   screen::WriteText("RIZAZORI.DUP  : ");
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::Decimal(NewNumberCount) + std::string(11, ' '));
+  text::BoundedString<40> count{text::DecimalText(NewNumberCount).view()};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
 
@@ -111,7 +112,13 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
 bool IsKnown(std::string_view candidate, std::unordered_set<std::string>& candidates) {
-  if (CreatingRun) return !candidates.emplace(candidate).second;
+  if (CreatingRun) {
+    // Looked up before it is kept: most candidates of a crowded run are known already.
+    std::string kept(candidate);
+    if (candidates.contains(kept)) return true;
+    candidates.insert(std::move(kept));
+    return false;
+  }
   // Compared as its line holds it: a line end or end-of-file mark was written as a space.
   return KnownNumbers.contains(std::string(WithoutTrailingSpaces(platform::AsOneLine(candidate))));
 }

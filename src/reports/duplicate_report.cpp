@@ -1,11 +1,13 @@
 #include "reports/duplicate_report.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "config/configuration.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "reports/created_stamp.h"
+#include "reports/id_pair_set.h"
 #include "reports/pair_display.h"
 #include "reports/report_lines.h"
 #include "reports/run_lock.h"
@@ -13,11 +15,12 @@
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
 
-std::vector<std::int32_t> UniquePairMarks;
+PairMarks UniquePairMarks;
 text::BoundedString<50> CreatedStamp;
 
 namespace {
@@ -27,32 +30,40 @@ using search::PairCount;
 using search::PhonePairCount;
 using search::UserRecord;
 
-// Working state of the report; entry i of a list is at [i - 1].
-std::vector<std::int32_t> UserIdsFirst;
-std::vector<std::int32_t> UserIdsSecond;
+// Working state of the report. The UserId of the first and of the second user of every pair,
+// kept by record number: a pair's IDs are those of its two records, and a table by record stays
+// small however many pairs there are.
+std::vector<std::int32_t> UserIdOfRecord;
 // The (first UserId, second UserId) of every pair before the current one: a pair repeats when
 // its own two IDs stand here, in the same order.
-std::unordered_set<std::uint64_t> EarlierIdPairs;
+IdPairSet EarlierIdPairs;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;
 
-std::uint64_t IdPairKey(std::int32_t first_id, std::int32_t second_id) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(first_id)) << 32 |
-         static_cast<std::uint32_t>(second_id);
+std::int32_t& IdOfRecord(std::int32_t record) {
+  return UserIdOfRecord[static_cast<std::size_t>(record)];
 }
 
 void ReadUserIds() {
-  const auto count = static_cast<std::size_t>(PairCount);
-  UserIdsFirst.assign(count, 0);
-  UserIdsSecond.assign(count, 0);
+  UserIdOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), 0);
+  std::vector<bool> read(UserIdOfRecord.size(), false);
   for (std::int32_t i = 1; i <= PairCount; ++i) {
-    search::ReadUserRecord(search::PairEntry(i).FirstRecord);
-    UserIdsFirst[static_cast<std::size_t>(i - 1)] = UserRecord.UserId();
+    const std::int32_t record = search::PairEntry(i).FirstRecord;
+    search::ReadUserRecord(record);
+    IdOfRecord(record) = UserRecord.UserId();
+    read[static_cast<std::size_t>(record)] = true;
   }
   for (std::int32_t i = 1; i <= PairCount; ++i) {
-    search::ReadUserRecord(search::PairEntry(i).SecondRecord);
-    UserIdsSecond[static_cast<std::size_t>(i - 1)] = UserRecord.UserId();
+    const std::int32_t record = search::PairEntry(i).SecondRecord;
+    search::ReadUserRecord(record);
+    IdOfRecord(record) = UserRecord.UserId();
+    read[static_cast<std::size_t>(record)] = true;
   }
+  std::vector<std::int32_t> ids;
+  for (std::size_t record = 0; record < read.size(); ++record) {
+    if (read[record]) ids.push_back(UserIdOfRecord[record]);
+  }
+  EarlierIdPairs.Prepare(ids);
 }
 
 void WriteHeader(TextFileWriter& report) {
@@ -92,15 +103,18 @@ void ShowUniqueCount() {
   screen::SetColors(kBlue, kLightCyan);
   screen::WriteText("Unique matches: ");
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::Decimal(UniqueCount) + std::string(11, ' '));
+  text::BoundedString<40> count{text::DecimalText(UniqueCount).view()};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
 
 void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   search::ReadUserRecord(pair.FirstRecord);
-  report.WriteLine(EntryLine(UserRecord));
+  AppendEntryLine(report.BeginLine(), UserRecord);
+  report.EndLine();
   search::ReadUserRecord(pair.SecondRecord);
-  report.WriteLine(EntryLine(UserRecord));
+  AppendEntryLine(report.BeginLine(), UserRecord);
+  report.EndLine();
   report.WriteLine("");
 }
 
@@ -117,9 +131,8 @@ void ReportPair(TextFileWriter& report, std::int32_t i) {
   const std::int32_t id2 = UserRecord.UserId();
   ShowPairUser(13, UserRecord.UserName());
 
-  const auto at = static_cast<std::size_t>(i - 1);
-  const bool repeats = EarlierIdPairs.contains(IdPairKey(id1, id2));
-  EarlierIdPairs.insert(IdPairKey(UserIdsFirst[at], UserIdsSecond[at]));
+  const bool repeats = EarlierIdPairs.Contains(id1, id2);
+  EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
 
   if (i == PhonePairCount + 1) {
     PhoneUniqueCount = UniqueCount;
@@ -128,7 +141,7 @@ void ReportPair(TextFileWriter& report, std::int32_t i) {
   if (repeats) return;
   ++UniqueCount;
   ShowUniqueCount();
-  if (i <= PhonePairCount) UniquePairMarks[at] = i;
+  if (i <= PhonePairCount) UniquePairMarks.Mark(i);
   WriteEntryLines(report, pair);
 }
 
@@ -152,9 +165,8 @@ void WriteTotals(TextFileWriter& report) {
 }
 
 void ResetWorkingState() {
-  UserIdsFirst.clear();
-  UserIdsSecond.clear();
-  EarlierIdPairs.clear();
+  UserIdOfRecord.clear();
+  EarlierIdPairs.Clear();
   UniqueCount = 0;
   PhoneUniqueCount = 0;
 }
@@ -163,7 +175,7 @@ void ResetWorkingState() {
 
 void WriteDuplicateReport() {
   ResetWorkingState();
-  UniquePairMarks.assign(static_cast<std::size_t>(PairCount), 0);
+  UniquePairMarks.Reset(static_cast<std::size_t>(PairCount));
   search::OpenUserDatabase();
   ReadUserIds();
 
@@ -175,7 +187,6 @@ void WriteDuplicateReport() {
   WriteHeader(report);
   ShowSortingCaption();
 
-  EarlierIdPairs.reserve(static_cast<std::size_t>(PairCount));
   for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);

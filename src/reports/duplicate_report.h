@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "reports/pair_marks.h"
 #include "text/bounded_string.h"
 
 namespace zezirere::reports {
 
 // For every phone pair i the report listed, entry i holds i; every other entry is 0. Indexed
 // 1 to PairCount: entry i is UniquePairMarks[i - 1].
-extern std::vector<std::int32_t> UniquePairMarks;
+extern PairMarks UniquePairMarks;
 // "Created <day>, <month>/<day>/<year> at hh:mm:ss", made once per run by the report.
 extern text::BoundedString<50> CreatedStamp;
 

@@ -5,6 +5,7 @@
 #include "screen/color_output.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -12,7 +13,9 @@ namespace zezirere::reports {
 void ShowPairCounter(std::uint8_t row, long long i, long long n) {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
   screen::GotoRowCol(row, 31);
-  screen::WriteText(text::Decimal(i) + " of " + text::Decimal(n) + " Pairs   ");
+  text::BoundedString<60> counter{text::DecimalText(i).view()};
+  counter.Append(" of ").Append(text::DecimalText(n)).Append(" Pairs   ");
+  screen::WriteText(counter);
   screen::ParkCursor();
 }
 

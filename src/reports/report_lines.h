@@ -27,6 +27,8 @@ std::string TitleLine();
 // One user's line of a listed pair: name, voice and data phone, masked password, security
 // level and ID.
 std::string EntryLine(const search::UserRecordBuffer& user);
+// The same line appended to out.
+void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user);
 
 // count as a percentage of total with one decimal, rounded half up; "0.0" when total is 0 or
 // less.

@@ -1,10 +1,12 @@
 #include "screen/progress_bars.h"
 
+#include <array>
 #include <string>
 
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
 #include "screen/main_screen.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::screen {
@@ -17,19 +19,47 @@ constexpr std::uint8_t kNumberColumn = 65;
 constexpr std::uint8_t kTitleRow = 8;
 constexpr std::uint8_t kTitleColumn = 32;
 
+// The bar's number, "0%  " to "100%  ", made once: a run shows one at every step.
+struct BarNumber {
+  std::array<char, 8> chars{};
+  std::size_t length = 0;
+};
+
+constexpr std::array<BarNumber, 101> MakeBarNumbers() {
+  std::array<BarNumber, 101> numbers{};
+  for (std::size_t percent = 0; percent < numbers.size(); ++percent) {
+    BarNumber& number = numbers[percent];
+    if (percent >= 100) number.chars[number.length++] = static_cast<char>('0' + percent / 100);
+    if (percent >= 10) number.chars[number.length++] = static_cast<char>('0' + percent / 10 % 10);
+    number.chars[number.length++] = static_cast<char>('0' + percent % 10);
+    for (const char c : {'%', ' ', ' '}) number.chars[number.length++] = c;
+  }
+  return numbers;
+}
+
+constexpr std::array<BarNumber, 101> kBarNumbers = MakeBarNumbers();
+
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
   if (percent == 0) {
     GotoRowCol(row, kBarColumn);
     SetColors(kBlue, kWhite);
-    WriteText(std::string(50, glyph::kShade));
+    static const std::string kEmptyBar(50, glyph::kShade);
+    WriteText(kEmptyBar);
   }
   GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
   SetColors(kBlue, kYellow);
-  WriteText(std::string(1, glyph::kFullBlock));
+  constexpr char kMarker = glyph::kFullBlock;
+  WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
   GotoRowCol(row, kNumberColumn);
-  WriteText(text::Decimal(percent) + "%  ");
+  if (percent < kBarNumbers.size()) {
+    const BarNumber& number = kBarNumbers[percent];
+    WriteText(std::string_view(number.chars.data(), number.length));
+  } else {
+    text::BoundedString<8> number{text::DecimalText(percent).view()};
+    WriteText(number.Append("%  "));
+  }
   ParkCursor();
 }
 

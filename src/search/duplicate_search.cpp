@@ -13,6 +13,7 @@
 #include "search/pair_table.h"
 #include "search/pass_values.h"
 #include "search/user_database.h"
+#include "text/bounded_string.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::search {
@@ -52,17 +53,24 @@ std::string_view FieldOf(const UserRecordBuffer& record, Field field) {
 struct EarlierUser {
   std::string name;
   std::vector<std::string> values;
+  std::string
+      shown_name;  // the name as a match shows it, followed by 15 spaces; made at the first match
 };
 
-EarlierUser KeepEarlierUser(Field loaded) {
-  EarlierUser user{std::string(UserRecord.UserName()), {}};
+constexpr std::string_view kFifteenSpaces = "               ";
+
+// Kept in the strings of the user before: the outer loop takes a user at every step.
+void KeepEarlierUser(Field loaded, EarlierUser& user) {
+  user.name = UserRecord.UserName();
   if (loaded == Field::kPassword) {
-    user.values = {std::string(UserRecord.Password())};
-  } else {
-    user.values = {std::string(UserRecord.VoicePhone()), std::string(UserRecord.DataPhone()),
-                   std::string(UserRecord.FaxPhone())};
+    user.values.resize(1);
+    user.values[0] = UserRecord.Password();
+    return;
   }
-  return user;
+  user.values.resize(3);
+  user.values[0] = UserRecord.VoicePhone();
+  user.values[1] = UserRecord.DataPhone();
+  user.values[2] = UserRecord.FaxPhone();
 }
 
 void WriteAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
@@ -76,24 +84,31 @@ void LoadPassValues(PassValues& values, Field field) {
     ReadUserRecord(n);
     values.Set(n, FieldOf(UserRecord, field));
   }
+  values.GroupByValue();
 }
 
-void ShowMatch(const EarlierUser& earlier, std::int32_t j, bool phone_pass) {
+// later_name: room for the later user's name line, kept from match to match.
+void ShowMatch(const EarlierUser& earlier, std::int32_t j, bool phone_pass,
+               std::string& later_name) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  WriteAt(31, 12, earlier.name + std::string(15, ' '));
+  WriteAt(31, 12, earlier.shown_name);
   screen::WriteLineEnd();
   ReadUserRecord(j);
-  WriteAt(31, 13, std::string(UserRecord.UserName()) + std::string(15, ' '));
+  later_name = UserRecord.UserName();
+  later_name += kFifteenSpaces;
+  WriteAt(31, 13, later_name);
   screen::WriteLineEnd();
   WriteAt(31, 18, "Number of Pairs: ");
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::Decimal(PairCount));
+  screen::WriteText(text::DecimalText(PairCount));
   screen::ParkCursor();
 }
 
 void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
+  EarlierUser earlier;
+  std::string later_name;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     screen::ShowPassPercent(percent);
@@ -101,14 +116,19 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     ReadUserRecord(i);
-    const EarlierUser earlier = KeepEarlierUser(loaded);
-    WriteAt(31, 10, text::Decimal(i) + " of " + text::Decimal(UserCount) + " Users   ");
+    KeepEarlierUser(loaded, earlier);
+    text::BoundedString<40> counter{text::DecimalText(i).view()};
+    counter.Append(" of ").Append(text::DecimalText(UserCount)).Append(" Users   ");
+    WriteAt(31, 10, counter);
     screen::ParkCursor();
 
     values.LaterMatches(i, earlier.values, matches);
+    if (matches.empty()) continue;
+    earlier.shown_name = earlier.name;
+    earlier.shown_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
-      ShowMatch(earlier, j, phone_pass);
+      ShowMatch(earlier, j, phone_pass, later_name);
     }
   }
 }

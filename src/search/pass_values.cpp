@@ -1,25 +1,69 @@
 #include "search/pass_values.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zezirere::search {
 
 void PassValues::Clear() {
-  values_.assign(1, std::string());
+  values_.resize(1);
   holders_.clear();
+  group_start_.assign(1, 0);
+  slots_.clear();
 }
 
 void PassValues::Set(std::int32_t n, std::string_view value) {
-  const std::string cut(value.substr(0, MaxValueLength));
   if (values_.size() <= static_cast<std::size_t>(n))
     values_.resize(static_cast<std::size_t>(n) + 1);
-  values_[static_cast<std::size_t>(n)] = cut;
-  if (!cut.empty()) holders_[cut].push_back(n);
+  values_[static_cast<std::size_t>(n)] = value.substr(0, MaxValueLength);
+}
+
+void PassValues::GroupByValue() {
+  // Twice as many slots as users, at least: probes stay short.
+  std::size_t slot_count = 16;
+  while (slot_count < 2 * values_.size()) slot_count *= 2;
+  slots_.assign(slot_count, kNoGroup);
+  first_holder_.clear();
+  group_of_.assign(values_.size(), kNoGroup);
+  for (std::size_t n = 1; n < values_.size(); ++n) {
+    if (values_[n].empty()) continue;
+    const std::size_t slot = SlotOf(values_[n]);
+    if (slots_[slot] == kNoGroup) {
+      slots_[slot] = static_cast<std::int32_t>(first_holder_.size());
+      first_holder_.push_back(static_cast<std::int32_t>(n));
+    }
+    group_of_[n] = slots_[slot];
+  }
+
+  // Users counted by group, then placed: ascending within each group, as they come.
+  group_start_.assign(first_holder_.size() + 1, 0);
+  for (const std::int32_t group : group_of_) {
+    if (group != kNoGroup) ++group_start_[static_cast<std::size_t>(group) + 1];
+  }
+  for (std::size_t g = 1; g < group_start_.size(); ++g) group_start_[g] += group_start_[g - 1];
+  holders_.resize(group_start_.back());
+  std::vector<std::size_t> next(group_start_.begin(), group_start_.end() - 1);
+  for (std::size_t n = 1; n < group_of_.size(); ++n) {
+    if (group_of_[n] == kNoGroup) continue;
+    holders_[next[static_cast<std::size_t>(group_of_[n])]++] = static_cast<std::int32_t>(n);
+  }
+}
+
+std::size_t PassValues::SlotOf(std::string_view value) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(value)&mask;
+  while (slots_[slot] != kNoGroup &&
+         values_[static_cast<std::size_t>(first_holder_[static_cast<std::size_t>(slots_[slot])])] !=
+             value) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
 }
 
 void PassValues::LaterMatches(std::int32_t i, const std::vector<std::string>& wanted,
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
+  if (slots_.empty()) return;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
     const std::string& value = wanted[k];
     // A value longer than 14 characters equals no stored value; one that repeats an earlier
@@ -29,10 +73,13 @@ void PassValues::LaterMatches(std::int32_t i, const std::vector<std::string>& wa
         wanted.begin() + static_cast<long>(k)) {
       continue;
     }
-    const auto found = holders_.find(value);
-    if (found == holders_.end()) continue;
-    const std::vector<std::int32_t>& users = found->second;
-    matches.insert(matches.end(), std::upper_bound(users.begin(), users.end(), i), users.end());
+    const std::int32_t group = slots_[SlotOf(value)];
+    if (group == kNoGroup) continue;
+    const auto first =
+        holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group)]);
+    const auto last =
+        holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group) + 1]);
+    matches.insert(matches.end(), std::upper_bound(first, last, i), last);
   }
   // Different values are held by different users, so no user comes twice; only the order of
   // the plain loop over j is to be restored.

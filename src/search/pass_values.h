@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zezirere::search {
@@ -12,6 +11,10 @@ namespace zezirere::search {
 // value to the users holding it. It answers, for user i, which later users hold one of user i's
 // values, in the order the plain loop over j = i + 1 ... UserCount would find them, at the cost
 // of the matches rather than of all the later users.
+//
+// The index is a few flat tables, kept from pass to pass: the users grouped by value (ascending
+// within a group) and an open-addressed table from value to group, so a pass allocates nothing
+// per value.
 class PassValues {
  public:
   static constexpr std::size_t MaxValueLength = 14;
@@ -19,6 +22,8 @@ class PassValues {
   void Clear();
   // The value of user n; users are set in ascending order.
   void Set(std::int32_t n, std::string_view value);
+  // After the last Set: the users grouped by value, for LaterMatches.
+  void GroupByValue();
   const std::string& Value(std::int32_t n) const { return values_[static_cast<std::size_t>(n)]; }
 
   // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
@@ -26,8 +31,17 @@ class PassValues {
                     std::vector<std::int32_t>& matches) const;
 
  private:
-  std::vector<std::string> values_{1};  // entry 0 unused: users count from 1
-  std::unordered_map<std::string, std::vector<std::int32_t>> holders_;
+  static constexpr std::int32_t kNoGroup = -1;
+
+  // The slot of the value's group in slots_, or of the empty slot where it would go.
+  std::size_t SlotOf(std::string_view value) const;
+
+  std::vector<std::string> values_{1};      // entry 0 unused: users count from 1
+  std::vector<std::int32_t> slots_;         // a group, or kNoGroup
+  std::vector<std::int32_t> first_holder_;  // per group: the user whose value names it
+  std::vector<std::int32_t> group_of_;      // per user: the group of its value, or kNoGroup
+  std::vector<std::size_t> group_start_;    // per group: where its users start in holders_
+  std::vector<std::int32_t> holders_;       // the users, group after group
 };
 
 }  // namespace zezirere::search

@@ -17,6 +17,13 @@ inline constexpr std::int32_t MaxDatabaseSize = 4000;
 struct UserRecordBuffer {
   std::array<std::uint8_t, kUserRecordSize> bytes{};
 
+  // The record's bytes: `bytes`, or the record where the database file holds it in memory.
+  const std::uint8_t* data() const { return held_ != nullptr ? held_ : bytes.data(); }
+  // A record read: record is either bytes.data() or a record the file holds.
+  void Take(const std::uint8_t* record) { held_ = record == bytes.data() ? nullptr : record; }
+  // A held record copied into bytes, before the file's copy may change.
+  void KeepOwnCopy();
+
   std::string_view UserName() const { return StringAt(4); }
   std::string_view Password() const { return StringAt(61); }
   std::int32_t UserId() const;
@@ -26,6 +33,9 @@ struct UserRecordBuffer {
   std::string_view SecLevel() const { return StringAt(144); }
 
   std::string_view StringAt(std::size_t offset) const;
+
+ private:
+  const std::uint8_t* held_ = nullptr;
 };
 
 // The one file handle on allusers.dat, shared by the phases in turn.

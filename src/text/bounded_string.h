@@ -33,6 +33,15 @@ class BoundedString {
     return *this;
   }
 
+  // s := s + value, cut at Max like any assignment.
+  BoundedString& Append(std::string_view value) {
+    const std::size_t room = Max - length_;
+    const std::size_t taken = value.size() < room ? value.size() : room;
+    value.copy(chars_.data() + length_, taken);
+    length_ = static_cast<std::uint8_t>(length_ + taken);
+    return *this;
+  }
+
   static constexpr std::size_t max_length() { return Max; }
   std::size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }

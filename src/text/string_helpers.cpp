@@ -1,5 +1,7 @@
 #include "text/string_helpers.h"
 
+#include <charconv>
+
 namespace zezirere::text {
 
 std::string UpperString(std::string_view s) {
@@ -40,15 +42,34 @@ std::string Decimal(long long value) {
   return std::to_string(value);
 }
 
+DecimalText::DecimalText(long long value) {
+  const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
+  length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
+}
+
 std::string PadRight(std::string_view value, std::size_t width, std::size_t minimum) {
-  std::size_t spaces = value.size() < width ? width - value.size() : 0;
-  if (spaces < minimum) spaces = minimum;
-  return std::string(value) + std::string(spaces, ' ');
+  std::string padded;
+  AppendPadRight(padded, value, width, minimum);
+  return padded;
 }
 
 std::string PadLeft(std::string_view value, std::size_t width) {
-  if (value.size() >= width) return std::string(value);
-  return std::string(width - value.size(), ' ') + std::string(value);
+  std::string padded;
+  AppendPadLeft(padded, value, width);
+  return padded;
+}
+
+void AppendPadRight(std::string& out, std::string_view value, std::size_t width,
+                    std::size_t minimum) {
+  std::size_t spaces = value.size() < width ? width - value.size() : 0;
+  if (spaces < minimum) spaces = minimum;
+  out.append(value);
+  out.append(spaces, ' ');
+}
+
+void AppendPadLeft(std::string& out, std::string_view value, std::size_t width) {
+  if (value.size() < width) out.append(width - value.size(), ' ');
+  out.append(value);
 }
 
 }  // namespace zezirere::text

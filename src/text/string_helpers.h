@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,10 +30,27 @@ std::string LeftString(std::string_view s, std::uint8_t n);
 // A number in decimal, without leading spaces or zeros.
 std::string Decimal(long long value);
 
+// Decimal's text held in place, for the counters the screen shows at every step of a run.
+class DecimalText {
+ public:
+  explicit DecimalText(long long value);
+  std::string_view view() const { return {digits_.data(), length_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: reads as a plain string
+
+ private:
+  std::array<char, 20> digits_{};
+  std::size_t length_ = 0;
+};
+
 // value followed by spaces up to width characters, but at least `minimum` spaces.
 std::string PadRight(std::string_view value, std::size_t width, std::size_t minimum);
 
 // value right-aligned in width characters; a longer value stays whole.
 std::string PadLeft(std::string_view value, std::size_t width);
+
+// PadRight and PadLeft appended to out, for lines built in one buffer.
+void AppendPadRight(std::string& out, std::string_view value, std::size_t width,
+                    std::size_t minimum);
+void AppendPadLeft(std::string& out, std::string_view value, std::size_t width);
 
 }  // namespace zezirere::text

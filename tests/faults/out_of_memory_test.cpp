@@ -1,10 +1,10 @@
-// The built program when memory runs out: the run-time error report with code 203, and the lines
-// the report wrote before are in zezirere.log, whole.
+// The built program when memory runs out: the run-time error report with code 203, the lines
+// written before kept whole, and rizazori.dup as it was.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
@@ -17,12 +17,23 @@ using ::zezirere::testing::BinaryOptions;
 using ::zezirere::testing::BinaryRun;
 using ::zezirere::testing::DosTree;
 
-// 1,000 of 2,000 users on one voice number: about 500,000 pairs. Under this limit the search
-// still finds them all, and the report runs out while it builds its look-up of the pairs,
-// after its header is written. (Without a limit the run takes about 40 MB.)
-constexpr int kUsers = 2000;
-constexpr int kCrowd = 1000;
-constexpr int kLimitKb = 22000;
+// A small BBS whose rizazori.dup already holds a million numbers: the report needs little memory
+// and is written whole; then the number file's phase runs out while it holds the numbers the file
+// knows (about 75 MB without a limit), before it has appended anything.
+constexpr int kUsers = 300;
+constexpr int kKnownNumbers = 1'000'000;
+constexpr int kLimitKb = 40000;
+
+std::string ManyNumberLines() {
+  std::string lines;
+  lines.reserve(static_cast<std::size_t>(kKnownNumbers) * 14);
+  char line[16];
+  for (int n = 0; n < kKnownNumbers; ++n) {
+    std::snprintf(line, sizeof line, "%012d\r\n", n);
+    lines += line;
+  }
+  return lines;
+}
 
 // Every line ends with CR LF and nothing stands after the last one.
 void ExpectWholeLines(const std::string& log) {
@@ -38,9 +49,9 @@ void ExpectWholeLines(const std::string& log) {
 
 TEST(OutOfMemory, EndsWithRuntimeError203AndKeepsTheLinesWritten) {
   DosTree tree;
-  std::vector<tools::UserFields> users = tools::SampleUsers(kUsers, 1);
-  tools::ShareOneVoiceNumber(users, kCrowd, "555-000-0000");
-  tree.WriteBbs(users);
+  tree.WriteBbs(tools::SampleUsers(kUsers, 1));
+  const std::string numbers = ManyNumberLines();
+  tree.WriteText("WC/ZEZIRERE/rizazori.dup", numbers);
 
   BinaryOptions options;
   options.directory = tree.HostPath("WC/ZEZIRERE");
@@ -56,8 +67,8 @@ TEST(OutOfMemory, EndsWithRuntimeError203AndKeepsTheLinesWritten) {
   ASSERT_TRUE(tree.Exists("WC/ZEZIRERE/zezirere.log")) << "memory ran out before the report";
   const std::string log = tree.ReadFile("WC/ZEZIRERE/zezirere.log");
   ExpectWholeLines(log);
-  EXPECT_EQ(log.find("Exclusively For:"), std::string::npos) << "the report was completed";
-  EXPECT_FALSE(tree.Exists("WC/ZEZIRERE/rizazori.dup"));
+  EXPECT_NE(log.find("Exclusively For:"), std::string::npos) << "the report was not completed";
+  EXPECT_TRUE(tree.ReadFile("WC/ZEZIRERE/rizazori.dup") == numbers) << "rizazori.dup changed";
 }
 
 }  // namespace

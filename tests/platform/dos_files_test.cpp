@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -87,6 +91,58 @@ TEST(RecordFile, CountsWholeRecordsAndShortReadsAre100) {
     }
     file.Close();
     EXPECT_THROW(file.Read(record), DosError);
+  }
+}
+
+// A held copy serves the next open only while the file is the one it was read from, unchanged:
+// a file rewritten, replaced, grown or cut short between two opens is read anew.
+TEST(RecordFile, ReopeningReadsAFileThatChangedSinceTheLastOpen) {
+  DosTree tree;
+  tree.Enter("");
+  const std::string path = tree.HostPath("F.DAT");
+  const auto stamp = [&](int seconds) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type(std::chrono::seconds(1'000'000'000 + seconds)));
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    std::string expected;  // the records as the second open reads them
+  } cases[] = {
+      {"unchanged", [] {}, "aaaaabbbbb"},
+      {"same size, new time",
+       [&] {
+         tree.WriteText("F.DAT", "xxxxxyyyyy");
+         stamp(7);
+       },
+       "xxxxxyyyyy"},
+      {"replaced by another file",
+       [&] {
+         tree.WriteText("G.DAT", "zzzzzwwwww");
+         std::filesystem::rename(tree.HostPath("G.DAT"), path);
+         stamp(0);
+       },
+       "zzzzzwwwww"},
+      {"grown", [&] { tree.WriteText("F.DAT", "aaaaabbbbbccccc"); }, "aaaaabbbbbccccc"},
+      {"cut short", [&] { std::filesystem::resize_file(path, 5); }, "aaaaa"},
+  };
+  for (const auto& c : cases) {
+    tree.WriteText("F.DAT", "aaaaabbbbb");
+    stamp(0);
+    RecordFile file;
+    file.Open("f.dat", 5, 100);
+    file.Close();
+    c.apply();
+    file.Open("f.dat", 5, 100);
+    std::string seen;
+    for (std::int64_t n = 0; n < file.RecordCount(); ++n) {
+      std::uint8_t record[5];
+      file.Seek(n);
+      const std::span<const std::uint8_t> got = file.ReadHeld(record);
+      seen.append(reinterpret_cast<const char*>(got.data()), got.size());
+    }
+    EXPECT_EQ(seen, c.expected) << c.change;
+    file.Close();
   }
 }
 
@@ -243,6 +299,39 @@ TEST(TextFile, LinesWrittenSoFarReachTheFileWhenTheWriterIsAbandoned) {
     writer.WriteLine("kept");
   }
   EXPECT_EQ(tree.ReadFile("log.txt"), "kept\r\n");
+}
+
+// A line formatted into the writer's buffer reaches the file only once it is ended: a run that
+// ends in the middle of one (a failed read of the next field) leaves the whole lines before it,
+// and an append to a file ending inside a line ends that line only for a line that is ended.
+TEST(TextFile, ALineBegunAndNeverEndedLeavesNothing) {
+  DosTree tree;
+  tree.Enter("");
+  {
+    TextFileWriter writer;
+    writer.Create("log.txt");
+    writer.BeginLine().append("first");
+    writer.EndLine();
+    writer.BeginLine().append("half of a");
+  }
+  EXPECT_EQ(tree.ReadFile("log.txt"), "first\r\n");
+
+  tree.WriteText("f.dup", "old");
+  {
+    TextFileWriter writer;
+    writer.OpenForAppend("F.DUP");
+    writer.BeginLine().append("half of a");
+    writer.Close();
+  }
+  EXPECT_EQ(tree.ReadFile("f.dup"), "old");
+  {
+    TextFileWriter writer;
+    writer.OpenForAppend("F.DUP");
+    writer.BeginLine().append("dropped");
+    writer.BeginLine().append("new\r");
+    writer.EndLine();
+  }
+  EXPECT_EQ(tree.ReadFile("f.dup"), "old\r\nnew \r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "search/search_fixture.h"
@@ -129,6 +130,27 @@ TEST_F(DatabaseFileTest, FilesWithoutUsersShowTheCaptionsAndReturn) {
     EXPECT_TRUE(history.pass_bar.empty());
     EXPECT_TRUE(history.overall_bar.empty());
   }
+}
+
+// Each phase opens the database again; the last record read stays in UserRecord until the next
+// read, also when the new open finds the file changed and reads it anew.
+TEST_F(DatabaseFileTest, TheLastRecordReadOutlivesAFileReadAnewByTheNextOpen) {
+  Users users = DistinctUsers(3);
+  Start(tools::UserDatabase(users));
+  OpenUserDatabase();
+  ReadUserRecord(2);
+  CloseUserDatabase();
+
+  users[1].name = "Someone Else Entirely";
+  tree_.WriteFile("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(users));
+  std::filesystem::last_write_time(
+      tree_.HostPath("WC/DATA/ALLUSERS.DAT"),
+      std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+  OpenUserDatabase();
+  EXPECT_EQ(UserRecord.UserName(), DistinctUsers(3)[1].name) << "before the next read";
+  ReadUserRecord(2);
+  EXPECT_EQ(UserRecord.UserName(), "Someone Else Entirely") << "the file as it is now";
+  CloseUserDatabase();
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace zezirere::reports {
+
+// The (first UserId, second UserId) pairs the report has met, for its repeat test. Each ID it
+// may meet is numbered once, up front; a pair of IDs is then one bit of a square of bits, so the
+// set takes (IDs x IDs) bits however many pairs go in: 2 MB at most for a searchable database.
+class IdPairSet {
+ public:
+  // Empties the set and numbers the IDs that pairs may hold.
+  void Prepare(const std::vector<std::int32_t>& ids);
+  void Insert(std::int32_t first_id, std::int32_t second_id);
+  // An ID that was not numbered is in no pair.
+  bool Contains(std::int32_t first_id, std::int32_t second_id) const;
+  void Clear();
+
+ private:
+  // The bit of the pair, or -1 when an ID was not numbered.
+  std::int64_t BitOf(std::int32_t first_id, std::int32_t second_id) const;
+
+  std::unordered_map<std::int32_t, std::uint32_t> numbers_;
+  std::vector<std::uint64_t> bits_;
+};
+
+}  // namespace zezirere::reports
