@@ -16,6 +16,7 @@
 #include "bbs_records.h"
 #include "screen/terminal_run.h"
 #include "support/dos_tree.h"
+#include "support/text_lines.h"
 #include "support/tmux.h"
 
 namespace zezirere::faults {
@@ -62,12 +63,7 @@ void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& scre
   EXPECT_GT(log.size(), 4096u);
   EXPECT_TRUE(log.starts_with(std::string(78, '=') + "\r\n"));
   EXPECT_TRUE(log.ends_with("\r\n"));
-  std::size_t broken = 0;
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) ++broken;
-    if (log[i] == '\r' && (i + 1 == log.size() || log[i + 1] != '\n')) ++broken;
-  }
-  EXPECT_EQ(broken, 0u) << "line ends that are not CR LF";
+  EXPECT_EQ(testing::BrokenLineEnds(log), 0u) << "line ends that are not CR LF";
   EXPECT_EQ(log.find("Exclusively For:"), std::string::npos) << "the run was not interrupted";
 
   // After the eight header lines: two entry lines and an empty line per listed pair.

@@ -9,6 +9,7 @@
 #include "bbs_records.h"
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
+#include "support/text_lines.h"
 
 namespace zezirere::faults {
 namespace {
@@ -39,12 +40,7 @@ std::string ManyNumberLines() {
 void ExpectWholeLines(const std::string& log) {
   EXPECT_TRUE(log.starts_with(std::string(78, '=') + "\r\n"));
   EXPECT_TRUE(log.ends_with("\r\n"));
-  std::size_t broken = 0;
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r')) ++broken;
-    if (log[i] == '\r' && (i + 1 == log.size() || log[i + 1] != '\n')) ++broken;
-  }
-  EXPECT_EQ(broken, 0u) << "line ends that are not CR LF";
+  EXPECT_EQ(testing::BrokenLineEnds(log), 0u) << "line ends that are not CR LF";
 }
 
 TEST(OutOfMemory, EndsWithRuntimeError203AndKeepsTheLinesWritten) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -18,6 +19,17 @@ namespace zezirere::platform {
 namespace {
 
 using testing::DosTree;
+
+// Every line of a text file, read through the reader.
+std::vector<std::string> ReadAllLines(const std::string& dos_name) {
+  TextFileReader reader;
+  reader.Open(dos_name);
+  std::string line;
+  std::vector<std::string> lines;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  reader.Close();
+  return lines;
+}
 
 TEST(DosPath, AbsoluteFormsSeenFromTheCurrentDirectory) {
   const DosPath current{'C', {"WC", "ZEZIRERE"}};
@@ -179,13 +191,7 @@ TEST(TextFile, WritesCrLfAndReadsEveryLineEnd) {
   tree.WriteText("in.txt",
                  "a\r\nb\nc\rd\r\n\r\ne\x1a"
                  "after");
-  TextFileReader reader;
-  reader.Open("IN.TXT");
-  std::string line;
-  std::vector<std::string> lines;
-  while (reader.ReadLine(line)) lines.push_back(line);
-  reader.Close();
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  EXPECT_EQ(ReadAllLines("IN.TXT"), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
 TEST(TextFile, ACrAtTheEndOfTheFileEndsTheLastLine) {
@@ -194,12 +200,7 @@ TEST(TextFile, ACrAtTheEndOfTheFileEndsTheLastLine) {
   const std::vector<std::string> texts = {"x\ry\r", "x\ry\r\n", "x\ry\r\x1a(after the mark)"};
   for (const std::string& text : texts) {
     tree.WriteText("in.txt", text);
-    TextFileReader reader;
-    reader.Open("IN.TXT");
-    std::string line;
-    std::vector<std::string> lines;
-    while (reader.ReadLine(line)) lines.push_back(line);
-    reader.Close();
+    const std::vector<std::string> lines = ReadAllLines("IN.TXT");
     EXPECT_EQ(lines, (std::vector<std::string>{"x", "y"})) << ::testing::PrintToString(text);
   }
 }
@@ -224,12 +225,7 @@ TEST(TextFile, LinesAcrossPiecesAndLongLines) {
   };
   for (const auto& c : cases) {
     tree.WriteText("in.txt", c.text);
-    TextFileReader reader;
-    reader.Open("IN.TXT");
-    std::string line;
-    std::vector<std::string> lines;
-    while (reader.ReadLine(line)) lines.push_back(line);
-    reader.Close();
+    const std::vector<std::string> lines = ReadAllLines("IN.TXT");
     EXPECT_EQ(lines, c.lines) << c.text.size() << " bytes";
   }
 }
