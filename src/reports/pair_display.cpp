@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/screen_model.h"
 #include "screen/color_output.h"
+#include "screen/drawn_row.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
 #include "text/bounded_string.h"
@@ -19,12 +21,41 @@ void ShowPairCounter(std::uint8_t row, long long i, long long n) {
   screen::ParkCursor();
 }
 
+namespace {
+
+constexpr std::uint8_t kUserColumn = 31;
+constexpr std::string_view kAfterName = "                 ";
+
+// The rows of a pair's two users.
+screen::DrawnRow<std::string>* UserOn(std::uint8_t row) {
+  static screen::DrawnRow<std::string> first_user{12};
+  static screen::DrawnRow<std::string> second_user{13};
+  if (row == 12) return &first_user;
+  return row == 13 ? &second_user : nullptr;
+}
+
+// Where the name and its spaces end before the last column, the line end takes the cursor to
+// the start of the next row and nothing else moves.
+bool EndsInRow(std::uint8_t row, std::string_view name) {
+  return row < platform::kScreenRows &&
+         kUserColumn - 1 + name.size() + kAfterName.size() < platform::kScreenColumns;
+}
+
+}  // namespace
+
 void ShowPairUser(std::uint8_t row, std::string_view name) {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  screen::GotoRowCol(row, 31);
+  // The first user of a pair is the same for many pairs in a row.
+  screen::DrawnRow<std::string>* const shown = EndsInRow(row, name) ? UserOn(row) : nullptr;
+  if (shown != nullptr && shown->Shows(name)) {
+    screen::GotoRowCol(static_cast<std::uint8_t>(row + 1), 1);
+    return;
+  }
+  screen::GotoRowCol(row, kUserColumn);
   screen::WriteText(name);
-  screen::WriteText(std::string_view("                 ", 17));
+  screen::WriteText(kAfterName);
   screen::WriteLineEnd();
+  if (shown != nullptr) shown->Drew(name);
 }
 
 void ShowPairPercent(long long i, long long n, std::uint8_t overall_base) {

@@ -64,6 +64,10 @@ void ClearScreen() {
   platform::TheConsole().ClearScreen();
 }
 
+std::uint64_t RowStamp(std::uint8_t row) {
+  return platform::TheConsole().screen().row_stamp(row);
+}
+
 void WriteText(std::string_view text) {
   platform::TheConsole().Write(text);
 }
