@@ -60,12 +60,12 @@ std::size_t PassValues::SlotOf(std::string_view value) const {
   return slot;
 }
 
-void PassValues::LaterMatches(std::int32_t i, const std::vector<std::string>& wanted,
+void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
   if (slots_.empty()) return;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
-    const std::string& value = wanted[k];
+    const std::string_view value = wanted[k];
     // A value longer than 14 characters equals no stored value; one that repeats an earlier
     // wanted value adds nobody new.
     if (value.empty() || value.size() > MaxValueLength) continue;
