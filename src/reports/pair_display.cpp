@@ -15,9 +15,16 @@ namespace zezirere::reports {
 void ShowPairCounter(std::uint8_t row, long long i, long long n) {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
   screen::GotoRowCol(row, 31);
+  // The text after the pair's number stays the same over a phase.
+  static long long of_n_for = -1;
+  static text::BoundedString<60> of_n;
+  if (n != of_n_for) {
+    of_n = " of ";
+    of_n.Append(text::DecimalText(n)).Append(" Pairs   ");
+    of_n_for = n;
+  }
   text::BoundedString<60> counter{text::DecimalText(i).view()};
-  counter.Append(" of ").Append(text::DecimalText(n)).Append(" Pairs   ");
-  screen::WriteText(counter);
+  screen::WriteText(counter.Append(of_n));
   screen::ParkCursor();
 }
 
@@ -25,6 +32,12 @@ namespace {
 
 constexpr std::uint8_t kUserColumn = 31;
 constexpr std::string_view kAfterName = "                 ";
+
+// Room for a user's name and the spaces after it, kept from pair to pair.
+std::string& NameLine() {
+  static std::string line;
+  return line;
+}
 
 // The rows of a pair's two users.
 screen::DrawnRow<std::string>* UserOn(std::uint8_t row) {
@@ -52,8 +65,11 @@ void ShowPairUser(std::uint8_t row, std::string_view name) {
     return;
   }
   screen::GotoRowCol(row, kUserColumn);
-  screen::WriteText(name);
-  screen::WriteText(kAfterName);
+  // One write of both, as a name of any length is followed by the spaces.
+  std::string& line = NameLine();
+  line.assign(name);
+  line += kAfterName;
+  screen::WriteText(line);
   screen::WriteLineEnd();
   if (shown != nullptr) shown->Drew(name);
 }
