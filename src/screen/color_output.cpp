@@ -65,7 +65,8 @@ void ClearScreen() {
 }
 
 std::uint64_t RowStamp(std::uint8_t row) {
-  return platform::TheConsole().screen().row_stamp(row);
+  const platform::Console& console = platform::TheConsole();
+  return console.screen_mode() ? console.screen().row_stamp(row) : 0;
 }
 
 void WriteText(std::string_view text) {

@@ -9,7 +9,7 @@ namespace zezirere::screen {
 // What a routine last drew on one row, and the row's stamp right after. A routine that sets
 // fixed cells of its row to what its argument says leaves the row as it was when it draws the
 // same argument again on a row nothing has changed since: it may skip its writes, and need only
-// leave the cursor and the colours as its writes would.
+// leave the cursor and the colours as its writes would. Nothing is noted in line mode.
 template <typename Shown>
 class DrawnRow {
  public:

@@ -73,7 +73,8 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
     text::BoundedString<8> number{text::DecimalText(percent).view()};
     WriteText(number.Append("%  "));
   }
-  bar.Drew(percent);
+  // Past 100 the marker's column is off the screen and the marker lands where the cursor was.
+  if (percent < kBarNumbers.size()) bar.Drew(percent);
   ParkCursor();
 }
 
