@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos_error.h"
@@ -30,9 +31,42 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
                 info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec});
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A file of some megabytes is held in 2 MB pages where the system gives them: made present 4 KB
+// at a time, its memory costs several times as much as reading the file into it. Only the
+// aligned part of a larger mapping is kept. Returns the size mapped, 0 when nothing was.
+std::size_t MapInHugePages(std::size_t bytes, std::uint8_t** memory) {
+  if (bytes < kHugePage) return 0;
+  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* const area = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return 0;
+  auto* const start = static_cast<std::uint8_t*>(area);
+  const std::size_t before =
+      (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  std::uint8_t* const aligned = start + before;
+  if (before != 0) ::munmap(start, before);
+  ::munmap(aligned + length, kHugePage - before);
+  // Advice only: where it is refused the pages come as the file is read into them.
+  ::madvise(aligned, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(aligned, length, MADV_POPULATE_WRITE);
+#endif
+  *memory = aligned;
+  return length;
+}
+
+}  // namespace
+
 // The pages are made present in one request: read into memory that is not there yet, the file
 // would cost a page fault for every 4 KB.
 std::unique_ptr<std::uint8_t[], HeldMemoryRelease> RecordFile::AllocateHeld(std::size_t bytes) {
+  std::uint8_t* huge = nullptr;
+  const std::size_t huge_length = MapInHugePages(bytes, &huge);
+  if (huge_length != 0) return {huge, HeldMemoryRelease{huge_length}};
   void* const mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (mapped != MAP_FAILED) {

@@ -14,7 +14,7 @@ void ScreenModel::Clear(std::uint8_t attribute) {
   for (auto& row : attributes_) row.fill(attribute);
   column_ = 1;
   row_ = 1;
-  ++cells_version_;
+  AllRowsChanged();
 }
 
 void ScreenModel::MoveTo(int column, int row) {
@@ -26,6 +26,9 @@ void ScreenModel::MoveTo(int column, int row) {
 namespace {
 
 constexpr char kBackspace = 8;
+
+// The last version or row stamp given, in any model.
+std::uint64_t LastStamp = 0;
 
 using Row = std::array<std::uint8_t, kScreenColumns>;
 
@@ -64,13 +67,15 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
     characters[at] = byte;
     attributes[at] = attribute;
     if (++column <= kScreenColumns) continue;
+    if (changed) RowChanged(row_);
+    changed = false;
     LineEnd(attribute);
     column = column_;
     characters = characters_[row_ - 1].data();
     attributes = attributes_[row_ - 1].data();
   }
   column_ = column;
-  if (changed) ++cells_version_;
+  if (changed) RowChanged(row_);
 }
 
 // Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
@@ -101,7 +106,7 @@ std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t at
   }
   std::memcpy(to_characters, characters.data(), count);
   std::memcpy(to_attributes, attributes, count);
-  ++cells_version_;
+  RowChanged(row_);
   return count;
 }
 
@@ -119,7 +124,17 @@ void ScreenModel::Scroll(std::uint8_t attribute) {
   std::move(attributes_.begin() + 1, attributes_.end(), attributes_.begin());
   characters_.back().fill(' ');
   attributes_.back().fill(attribute);
-  ++cells_version_;
+  AllRowsChanged();
+}
+
+void ScreenModel::RowChanged(int row) {
+  cells_version_ = ++LastStamp;
+  row_stamps_[static_cast<std::size_t>(row - 1)] = cells_version_;
+}
+
+void ScreenModel::AllRowsChanged() {
+  cells_version_ = ++LastStamp;
+  row_stamps_.fill(cells_version_);
 }
 
 }  // namespace zezirere::platform

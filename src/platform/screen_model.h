@@ -40,9 +40,13 @@ class ScreenModel {
   }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
-  // Grows whenever a cell changes and at nothing else: a display that noted it at its last
-  // frame knows, without looking at the cells, that there is nothing new to show.
+  // Grows whenever a cell changes and at nothing else, and never takes a value twice in a
+  // process, not even in another model: a display that noted it at its last frame knows,
+  // without looking at the cells, that there is nothing new to show.
   std::uint64_t cells_version() const { return cells_version_; }
+  // The same for one row: a routine that noted it right after drawing on the row knows,
+  // while it holds, that the row still shows that drawing.
+  std::uint64_t row_stamp(int row) const { return row_stamps_[row - 1]; }
 
  private:
   // Put for every byte, the cursor moving as it goes.
@@ -51,6 +55,8 @@ class ScreenModel {
   // many. The cursor does not move.
   std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
+  void RowChanged(int row);
+  void AllRowsChanged();
 
   using Plane = std::array<std::array<std::uint8_t, kScreenColumns>, kScreenRows>;
   Plane characters_;
@@ -58,6 +64,7 @@ class ScreenModel {
   int column_ = 1;
   int row_ = 1;
   std::uint64_t cells_version_ = 0;
+  std::array<std::uint64_t, kScreenRows> row_stamps_{};
 };
 
 }  // namespace zezirere::platform

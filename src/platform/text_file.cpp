@@ -17,9 +17,15 @@ namespace {
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
-// Every byte is stored back, changed or not: a loop without a branch, that the compiler turns
-// into vector instructions, since every line of a report passes here.
+// A line almost never holds a line end or an end-of-file mark, and every line of a report passes
+// here: each of the three is looked for at the library's speed, and only a line holding one is
+// walked byte by byte.
 void MakeOneLine(char* first, char* last) {
+  const auto size = static_cast<std::size_t>(last - first);
+  if (std::memchr(first, '\r', size) == nullptr && std::memchr(first, '\n', size) == nullptr &&
+      std::memchr(first, kEndOfFileMark, size) == nullptr) {
+    return;
+  }
   for (; first != last; ++first) {
     const char c = *first;
     *first = c == '\r' || c == '\n' || c == kEndOfFileMark ? ' ' : c;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/screen_model.h"
 #include "screen/color_output.h"
+#include "screen/drawn_row.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
 #include "text/bounded_string.h"
@@ -13,18 +15,63 @@ namespace zezirere::reports {
 void ShowPairCounter(std::uint8_t row, long long i, long long n) {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
   screen::GotoRowCol(row, 31);
+  // The text after the pair's number stays the same over a phase.
+  static long long of_n_for = -1;
+  static text::BoundedString<60> of_n;
+  if (n != of_n_for) {
+    of_n = " of ";
+    of_n.Append(text::DecimalText(n)).Append(" Pairs   ");
+    of_n_for = n;
+  }
   text::BoundedString<60> counter{text::DecimalText(i).view()};
-  counter.Append(" of ").Append(text::DecimalText(n)).Append(" Pairs   ");
-  screen::WriteText(counter);
+  screen::WriteText(counter.Append(of_n));
   screen::ParkCursor();
 }
 
+namespace {
+
+constexpr std::uint8_t kUserColumn = 31;
+constexpr std::string_view kAfterName = "                 ";
+
+// Room for a user's name and the spaces after it, kept from pair to pair.
+std::string& NameLine() {
+  static std::string line;
+  return line;
+}
+
+// The rows of a pair's two users.
+screen::DrawnRow<std::string>* UserOn(std::uint8_t row) {
+  static screen::DrawnRow<std::string> first_user{12};
+  static screen::DrawnRow<std::string> second_user{13};
+  if (row == 12) return &first_user;
+  return row == 13 ? &second_user : nullptr;
+}
+
+// Where the name and its spaces end before the last column, the line end takes the cursor to
+// the start of the next row and nothing else moves.
+bool EndsInRow(std::uint8_t row, std::string_view name) {
+  return row < platform::kScreenRows &&
+         kUserColumn - 1 + name.size() + kAfterName.size() < platform::kScreenColumns;
+}
+
+}  // namespace
+
 void ShowPairUser(std::uint8_t row, std::string_view name) {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  screen::GotoRowCol(row, 31);
-  screen::WriteText(name);
-  screen::WriteText(std::string_view("                 ", 17));
+  // The first user of a pair is the same for many pairs in a row.
+  screen::DrawnRow<std::string>* const shown = EndsInRow(row, name) ? UserOn(row) : nullptr;
+  if (shown != nullptr && shown->Shows(name)) {
+    screen::GotoRowCol(static_cast<std::uint8_t>(row + 1), 1);
+    return;
+  }
+  screen::GotoRowCol(row, kUserColumn);
+  // One write of both, as a name of any length is followed by the spaces.
+  std::string& line = NameLine();
+  line.assign(name);
+  line += kAfterName;
+  screen::WriteText(line);
   screen::WriteLineEnd();
+  if (shown != nullptr) shown->Drew(name);
 }
 
 void ShowPairPercent(long long i, long long n, std::uint8_t overall_base) {

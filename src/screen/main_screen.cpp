@@ -1,5 +1,6 @@
 #include "screen/main_screen.h"
 
+#include "platform/console.h"
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
 #include "text/string_helpers.h"
@@ -11,6 +12,20 @@ using glyph::Repeat;
 namespace {
 
 constexpr std::size_t kBannerTextWidth = 43;
+
+constexpr std::uint8_t kParkedColors = (color::kBlue << 4) | color::kWhite;
+
+// The screen's cells_version when the cursor was last parked.
+std::uint64_t ParkedVersion = 0;
+
+// The cursor parked and not a cell changed since: parking it again would change nothing, and
+// the display was told of this very picture. (In line mode the space and backspace would go
+// out as text.)
+bool StillParked() {
+  const platform::Console& console = platform::TheConsole();
+  return console.screen_mode() && console.screen().cells_version() == ParkedVersion &&
+         console.WhereX() == 5 && console.WhereY() == 21 && console.attribute() == kParkedColors;
+}
 
 // The banner's middle line: the frame at columns 1 and 79, the title from column 20, filled
 // with blanks to column 62.
@@ -91,12 +106,16 @@ void DrawMainScreen() {
 }
 
 void ParkCursor() {
+  // Every screen update ends here, hundreds of thousands of times a run, and many of them (a bar
+  // whose percentage has not moved) have written nothing since the last.
+  if (StillParked()) return;
   GotoRowCol(21, 5);
   SetColors(color::kBlack, color::kBlack);
-  // One write of both: every screen update ends here, hundreds of thousands of times a run.
+  // One write of both.
   constexpr char kSpaceAndBack[] = {' ', glyph::kBackspace};
   WriteText(std::string_view(kSpaceAndBack, 2));
   SetColors(color::kBlue, color::kWhite);
+  ParkedVersion = platform::TheConsole().screen().cells_version();
 }
 
 }  // namespace zezirere::screen

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/color_output.h"
+#include "screen/drawn_row.h"
 #include "screen/glyphs.h"
 #include "screen/main_screen.h"
 #include "text/bounded_string.h"
@@ -39,8 +40,20 @@ constexpr std::array<BarNumber, 101> MakeBarNumbers() {
 
 constexpr std::array<BarNumber, 101> kBarNumbers = MakeBarNumbers();
 
+DrawnRow<std::uint8_t>& BarOn(std::uint8_t row) {
+  static DrawnRow<std::uint8_t> pass_bar{kPassBarRow};
+  static DrawnRow<std::uint8_t> overall_bar{kOverallBarRow};
+  return row == kPassBarRow ? pass_bar : overall_bar;
+}
+
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
+  // A run shows the same percentage for a hundredth of its steps.
+  DrawnRow<std::uint8_t>& bar = BarOn(row);
+  if (bar.Shows(percent)) {
+    ParkCursor();
+    return;
+  }
   if (percent == 0) {
     GotoRowCol(row, kBarColumn);
     SetColors(kBlue, kWhite);
@@ -60,6 +73,8 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
     text::BoundedString<8> number{text::DecimalText(percent).view()};
     WriteText(number.Append("%  "));
   }
+  // Past 100 the marker's column is off the screen and the marker lands where the cursor was.
+  if (percent < kBarNumbers.size()) bar.Drew(percent);
   ParkCursor();
 }
 
@@ -83,6 +98,12 @@ void AnimateTitle(std::uint8_t percent) {
   using namespace color;
   // The last digit of the percentage, as its three-character text ends in it.
   const char digit = static_cast<char>('0' + percent % 10);
+  // As with the bars, the same digit comes for many steps in a row.
+  static DrawnRow<char> title{kTitleRow};
+  if (title.Shows(digit)) {
+    ParkCursor();
+    return;
+  }
   switch (digit) {
     case '0':
     case '6':
@@ -116,6 +137,7 @@ void AnimateTitle(std::uint8_t percent) {
     default:  // 1 and 5 hold the letters still
       return;
   }
+  title.Drew(digit);
   ParkCursor();
 }
 

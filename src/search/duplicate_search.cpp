@@ -1,6 +1,7 @@
 #include "search/duplicate_search.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,28 +50,20 @@ std::string_view FieldOf(const UserRecordBuffer& record, Field field) {
   return {};
 }
 
-// The earlier user of the comparisons: the name and the values compared, whole as stored.
+// The earlier user of the comparisons: the values compared, whole as stored, seen in the
+// record buffer until the next record is read.
 struct EarlierUser {
-  std::string name;
-  std::vector<std::string> values;
-  std::string
-      shown_name;  // the name as a match shows it, followed by 15 spaces; made at the first match
+  std::array<std::string_view, 3> values;
+  std::size_t value_count = 0;
+  std::span<const std::string_view> compared() const { return {values.data(), value_count}; }
 };
 
 constexpr std::string_view kFifteenSpaces = "               ";
 
-// Kept in the strings of the user before: the outer loop takes a user at every step.
-void KeepEarlierUser(Field loaded, EarlierUser& user) {
-  user.name = UserRecord.UserName();
-  if (loaded == Field::kPassword) {
-    user.values.resize(1);
-    user.values[0] = UserRecord.Password();
-    return;
-  }
-  user.values.resize(3);
-  user.values[0] = UserRecord.VoicePhone();
-  user.values[1] = UserRecord.DataPhone();
-  user.values[2] = UserRecord.FaxPhone();
+// The user of the outer loop's step, as its record stands in the buffer.
+EarlierUser TakeEarlierUser(Field loaded) {
+  if (loaded == Field::kPassword) return {{UserRecord.Password()}, 1};
+  return {{UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone()}, 3};
 }
 
 void WriteAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
@@ -88,10 +81,11 @@ void LoadPassValues(PassValues& values, Field field) {
 }
 
 // later_name: room for the later user's name line, kept from match to match.
-void ShowMatch(const EarlierUser& earlier, std::int32_t j, bool phone_pass,
+// earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
+void ShowMatch(std::string_view earlier_name, std::int32_t j, bool phone_pass,
                std::string& later_name) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  WriteAt(31, 12, earlier.shown_name);
+  WriteAt(31, 12, earlier_name);
   screen::WriteLineEnd();
   ReadUserRecord(j);
   later_name = UserRecord.UserName();
@@ -107,8 +101,11 @@ void ShowMatch(const EarlierUser& earlier, std::int32_t j, bool phone_pass,
 void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
-  EarlierUser earlier;
+  std::string earlier_name;
   std::string later_name;
+  // The counter's text after the user's number is the same at every step.
+  text::BoundedString<40> of_users{" of "};
+  of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     screen::ShowPassPercent(percent);
@@ -116,19 +113,19 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     ReadUserRecord(i);
-    KeepEarlierUser(loaded, earlier);
+    const EarlierUser earlier = TakeEarlierUser(loaded);
     text::BoundedString<40> counter{text::DecimalText(i).view()};
-    counter.Append(" of ").Append(text::DecimalText(UserCount)).Append(" Users   ");
-    WriteAt(31, 10, counter);
+    WriteAt(31, 10, counter.Append(of_users));
     screen::ParkCursor();
 
-    values.LaterMatches(i, earlier.values, matches);
+    values.LaterMatches(i, earlier.compared(), matches);
     if (matches.empty()) continue;
-    earlier.shown_name = earlier.name;
-    earlier.shown_name += kFifteenSpaces;
+    // Kept apart: showing a match reads the later user's record into the buffer.
+    earlier_name = UserRecord.UserName();
+    earlier_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
-      ShowMatch(earlier, j, phone_pass, later_name);
+      ShowMatch(earlier_name, j, phone_pass, later_name);
     }
   }
 }

@@ -1,9 +1,22 @@
 #include "search/pass_values.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace zezirere::search {
+namespace {
+
+// FNV-1a over the few characters of a value: the library's hash is a call into the shared
+// library at every probe, and a pass probes once or more per user.
+std::size_t HashOf(std::string_view value) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : value) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+}  // namespace
 
 void PassValues::Clear() {
   values_.resize(1);
@@ -51,7 +64,7 @@ void PassValues::GroupByValue() {
 
 std::size_t PassValues::SlotOf(std::string_view value) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(value)&mask;
+  std::size_t slot = HashOf(value) & mask;
   while (slots_[slot] != kNoGroup &&
          values_[static_cast<std::size_t>(first_holder_[static_cast<std::size_t>(slots_[slot])])] !=
              value) {
@@ -60,12 +73,12 @@ std::size_t PassValues::SlotOf(std::string_view value) const {
   return slot;
 }
 
-void PassValues::LaterMatches(std::int32_t i, const std::vector<std::string>& wanted,
+void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
   if (slots_.empty()) return;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
-    const std::string& value = wanted[k];
+    const std::string_view value = wanted[k];
     // A value longer than 14 characters equals no stored value; one that repeats an earlier
     // wanted value adds nobody new.
     if (value.empty() || value.size() > MaxValueLength) continue;
@@ -73,7 +86,9 @@ void PassValues::LaterMatches(std::int32_t i, const std::vector<std::string>& wa
         wanted.begin() + static_cast<long>(k)) {
       continue;
     }
-    const std::int32_t group = slots_[SlotOf(value)];
+    // User i's own value was placed in its group already.
+    const std::int32_t group =
+        value == Value(i) ? group_of_[static_cast<std::size_t>(i)] : slots_[SlotOf(value)];
     if (group == kNoGroup) continue;
     const auto first =
         holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group)]);

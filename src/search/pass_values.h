@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ class PassValues {
   const std::string& Value(std::int32_t n) const { return values_[static_cast<std::size_t>(n)]; }
 
   // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
-  void LaterMatches(std::int32_t i, const std::vector<std::string>& wanted,
+  void LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
                     std::vector<std::int32_t>& matches) const;
 
  private:

@@ -1,6 +1,7 @@
 #include "text/string_helpers.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace zezirere::text {
 
@@ -42,9 +43,46 @@ std::string Decimal(long long value) {
   return std::to_string(value);
 }
 
+namespace {
+
+// "00" to "99", two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+std::size_t DigitCount(unsigned long long value) {
+  std::size_t count = 1;
+  for (unsigned long long limit = 10; count < 20 && value >= limit; limit *= 10) ++count;
+  return count;
+}
+
+}  // namespace
+
 DecimalText::DecimalText(long long value) {
-  const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
-  length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
+  if (value < 0) {
+    const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
+    length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
+    return;
+  }
+  // The counters of a run are made millions of times: the digits counted, then written from
+  // the last ones, two at a time, straight into place.
+  auto rest = static_cast<unsigned long long>(value);
+  length_ = DigitCount(rest);
+  char* digits = digits_.data() + length_;
+  for (; rest >= 100; rest /= 100) {
+    digits -= 2;
+    std::memcpy(digits, &kDigitPairs[2 * (rest % 100)], 2);
+  }
+  if (rest >= 10) {
+    std::memcpy(digits - 2, &kDigitPairs[2 * rest], 2);
+  } else {
+    digits[-1] = static_cast<char>('0' + rest);
+  }
 }
 
 std::string PadRight(std::string_view value, std::size_t width, std::size_t minimum) {

@@ -158,6 +158,34 @@ TEST(RecordFile, ReopeningReadsAFileThatChangedSinceTheLastOpen) {
   }
 }
 
+// A file is held whole whatever memory holds it: a small one in ordinary pages, one of some
+// megabytes in large pages where the system gives them; a file grown past the copy's room gets
+// new memory, a smaller one reuses it.
+TEST(RecordFile, HeldCopiesOfAnySizeHoldEveryRecord) {
+  DosTree tree;
+  tree.Enter("");
+  constexpr std::size_t kRecord = 733;
+  RecordFile file;
+  for (const std::size_t records : {3, 4000, 9000, 5}) {
+    std::string bytes(records * kRecord, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<char>((i * 7 + records) % 251);
+    }
+    tree.WriteText("F.DAT", bytes);
+    file.Open("f.dat", kRecord, std::size_t{64} << 20);
+    ASSERT_EQ(file.RecordCount(), static_cast<std::int64_t>(records));
+    std::string seen;
+    for (std::size_t n = 0; n < records; ++n) {
+      std::uint8_t record[kRecord];
+      file.Seek(static_cast<std::int64_t>(n));
+      const std::span<const std::uint8_t> got = file.ReadHeld(record);
+      seen.append(reinterpret_cast<const char*>(got.data()), got.size());
+    }
+    EXPECT_TRUE(seen == bytes) << records << " records";
+    file.Close();
+  }
+}
+
 TEST(RecordFile, OpenFailuresCarryTheirCodes) {
   DosTree tree;
   tree.MakeDirectory("DIR");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "text/bounded_string.h"
 
 namespace zezirere::text {
@@ -60,6 +64,20 @@ TEST(RightAndLeftString, EdgeResults) {
   EXPECT_EQ(LeftString("C:\\WC\\", 0), "");
   EXPECT_EQ(LeftString("AB", 9), "AB");
   EXPECT_EQ(LeftString("", 2), "");
+}
+
+// Every digit count, the edges around each power of ten, and both signs' extremes.
+TEST(DecimalText, SameDigitsAsTheStandardLibrary) {
+  std::vector<long long> values = {0, -1, std::numeric_limits<long long>::max(),
+                                   std::numeric_limits<long long>::min()};
+  for (long long power = 1; power <= std::numeric_limits<long long>::max() / 10; power *= 10) {
+    for (const long long near : {power - 1, power, power + 1, 10 * power - 1, -power}) {
+      values.push_back(near);
+    }
+  }
+  for (const long long value : values) {
+    EXPECT_EQ(DecimalText(value).view(), std::to_string(value)) << value;
+  }
 }
 
 TEST(BoundedString, CutsOnAssignment) {
