@@ -80,6 +80,28 @@ void LoadPassValues(PassValues& values, Field field) {
   values.GroupByValue();
 }
 
+// Row 18's stamp right after the pair count was last shown, and the colours its label was
+// written in: while both hold, the label stands there as writing it again would leave it.
+std::uint64_t PairCountStamp = 0;
+std::uint8_t PairLabelAttribute = 0;
+
+void ShowPairCount() {
+  constexpr std::string_view kLabel = "Number of Pairs: ";
+  constexpr std::uint8_t kRow = 18;
+  constexpr std::uint8_t kColumn = 31;
+  const std::uint8_t attribute = platform::TheConsole().attribute();
+  if (PairCountStamp != 0 && PairCountStamp == screen::RowStamp(kRow) &&
+      PairLabelAttribute == attribute) {
+    screen::GotoRowCol(kRow, kColumn + kLabel.size());
+  } else {
+    WriteAt(kColumn, kRow, kLabel);
+  }
+  screen::SetColors(kBlue, kWhite);
+  screen::WriteText(text::DecimalText(PairCount));
+  PairCountStamp = screen::RowStamp(kRow);
+  PairLabelAttribute = attribute;
+}
+
 // later_name: room for the later user's name line, kept from match to match.
 // earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
 void ShowMatch(std::string_view earlier_name, std::int32_t j, bool phone_pass,
@@ -92,9 +114,7 @@ void ShowMatch(std::string_view earlier_name, std::int32_t j, bool phone_pass,
   later_name += kFifteenSpaces;
   WriteAt(31, 13, later_name);
   screen::WriteLineEnd();
-  WriteAt(31, 18, "Number of Pairs: ");
-  screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::DecimalText(PairCount));
+  ShowPairCount();
   screen::ParkCursor();
 }
 
@@ -134,6 +154,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
 
 void RunDuplicateSearch() {
   ResetPairTable();
+  PairCountStamp = 0;
   OpenUserDatabase();
   CheckDatabaseSize();
   PassValues values;
