@@ -78,6 +78,8 @@ TextFileWriter::~TextFileWriter() {
 void TextFileWriter::Create(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   pending_.clear();
+  // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
+  pending_.reserve(kWriteChunk + 4096);
   ended_ = 0;
   size_ = 0;
   line_open_ = false;
