@@ -79,9 +79,11 @@ void Console::Write(std::string_view characters) {
 void Console::MarkCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
   ActOnSignals();
   // In line mode the character and the backspace go out as text; in the last column the
-  // character would wrap the cursor to the next row, where the backspace leaves it; and a
-  // backspace is no character to store.
-  if (!screen_mode_ || column >= kScreenColumns || character == '\b') {
+  // character would wrap the cursor to the next row, where the backspace leaves it; so would it
+  // where a position outside the screen leaves the cursor there; and a backspace is no character
+  // to store.
+  const bool inside = column >= 1 && column < kScreenColumns && row >= 1 && row <= kScreenRows;
+  if (!screen_mode_ || !inside || character == '\b') {
     GotoXY(column, row);
     attribute_ = attribute;
     const char text[] = {static_cast<char>(character), '\b'};
