@@ -31,6 +31,7 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
   screen_mode_ = false;
   finished_ = false;
   display_ = std::move(display);
+  display_follows_changes_ = display_->FollowsChanges();
   keys_ = std::move(keys);
   cannot_stop_ = false;
   keys_away_ = !keys_->InForeground();
@@ -75,6 +76,26 @@ void Console::Write(std::string_view characters) {
   }
 }
 
+void Console::MarkCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
+  ActOnSignals();
+  // In line mode the character and the backspace go out as text; in the last column the
+  // character would wrap the cursor to the next row, where the backspace leaves it; so would it
+  // where a position outside the screen leaves the cursor there; and a backspace is no character
+  // to store.
+  const bool inside = column >= 1 && column < kScreenColumns && row >= 1 && row <= kScreenRows;
+  if (!screen_mode_ || !inside || character == '\b') {
+    GotoXY(column, row);
+    attribute_ = attribute;
+    const char text[] = {static_cast<char>(character), '\b'};
+    Write(std::string_view(text, 2));
+    return;
+  }
+  screen_.MoveTo(column, row);
+  attribute_ = attribute;
+  screen_.Mark(character, attribute);
+  Changed();
+}
+
 void Console::LineEnd() {
   ActOnSignals();
   screen_.LineEnd(attribute_);
@@ -109,7 +130,7 @@ void Console::WaitForKeyEvent() {
 }
 
 void Console::Changed() {
-  display_->ScreenChanged(screen_);
+  if (display_follows_changes_) display_->ScreenChanged(screen_);
 }
 
 void Console::ActOnSignals() {

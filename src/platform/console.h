@@ -44,6 +44,10 @@ class Console {
   // Writes code page 437 characters at the cursor in the current attribute.
   void Write(std::string_view characters);
   void LineEnd();
+  // Moves to (column, row) and writes the character there in the attribute, the cursor staying
+  // on it: the effect of a move, the attribute, the character and a backspace, in one operation
+  // and one change. The attribute becomes the current one.
+  void MarkCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
   void WriteLine(std::string_view characters) {
     Write(characters);
     LineEnd();
@@ -72,6 +76,7 @@ class Console {
   std::uint8_t attribute_ = 0x07;
   bool screen_mode_ = false;
   bool finished_ = true;
+  bool display_follows_changes_ = true;
   bool display_away_ = false;  // the display's terminal is in the foreground of another job
   bool keys_away_ = false;     // so is the keyboard's
   bool cannot_stop_ = false;   // a stop in the background was refused

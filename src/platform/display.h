@@ -20,6 +20,9 @@ class Display {
   virtual void EnterScreenMode() {}
   // The model changed; a display may hold the frame back to keep its frame rate.
   virtual void ScreenChanged(const ScreenModel&) {}
+  // Whether ScreenChanged does anything: a display that shows the screen only at waits and at
+  // the end is not called at every one of a run's million writes.
+  virtual bool FollowsChanges() const { return true; }
   // The program tests for a key: a frame held back goes out once its time has come, since the
   // work between two writes may take long.
   virtual void FlushIfDue(const ScreenModel&) {}

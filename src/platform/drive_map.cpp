@@ -91,7 +91,10 @@ EntryLookup FindEntry(const std::string& directory, const std::string& name) {
 DriveMap DriveMap::FromEnvironment() {
   DriveMap map;
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
-    const std::string variable = std::string("ZEZIRERE_DRIVE_") + drive;
+    // Appended rather than added: GCC 12 at link-time optimisation takes the sum for an
+    // overflow of the short-string buffer.
+    std::string variable = "ZEZIRERE_DRIVE_";
+    variable += drive;
     const char* value = std::getenv(variable.c_str());
     if (value != nullptr && *value != '\0') {
       map.Map(drive, value);

@@ -95,19 +95,30 @@ void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
 }
 
 std::size_t ScreenModel::StoreInRow(std::string_view characters, std::uint8_t attribute) {
-  const std::size_t count = std::min(characters.find(kBackspace), characters.size());
-  if (count == 0) return 0;
   std::uint8_t* const to_characters = &characters_[row_ - 1][column_ - 1];
   std::uint8_t* const to_attributes = &attributes_[row_ - 1][column_ - 1];
   const std::uint8_t* const attributes = UniformRow(attribute).data();
-  if (std::memcmp(to_characters, characters.data(), count) == 0 &&
-      std::memcmp(to_attributes, attributes, count) == 0) {
-    return count;
+  // Most texts are on the screen already. No cell ever holds a backspace, so a text that equals
+  // its cells holds none either and need not be searched for one.
+  if (std::memcmp(to_characters, characters.data(), characters.size()) == 0 &&
+      std::memcmp(to_attributes, attributes, characters.size()) == 0) {
+    return characters.size();
   }
+  const std::size_t count = std::min(characters.find(kBackspace), characters.size());
+  if (count == 0) return 0;
   std::memcpy(to_characters, characters.data(), count);
   std::memcpy(to_attributes, attributes, count);
   RowChanged(row_);
   return count;
+}
+
+void ScreenModel::Mark(std::uint8_t character, std::uint8_t attribute) {
+  const auto row = static_cast<std::size_t>(row_ - 1);
+  const auto column = static_cast<std::size_t>(column_ - 1);
+  if (characters_[row][column] == character && attributes_[row][column] == attribute) return;
+  characters_[row][column] = character;
+  attributes_[row][column] = attribute;
+  RowChanged(row_);
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {

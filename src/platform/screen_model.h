@@ -32,6 +32,8 @@ class ScreenModel {
   // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
   // them the same characters over again.
   void Write(std::string_view bytes, std::uint8_t attribute);
+  // The character (not a backspace) stored at the cursor, which stays where it is.
+  void Mark(std::uint8_t character, std::uint8_t attribute);
   // Column 1 of the next row, scrolling at the bottom.
   void LineEnd(std::uint8_t attribute);
 

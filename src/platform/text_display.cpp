@@ -49,6 +49,7 @@ class TextDisplay : public Display {
 
   void WriteLineMode(std::string_view characters) override { Send(Cp437ToUtf8(characters)); }
   void LineModeLineEnd() override { Send("\n"); }
+  bool FollowsChanges() const override { return false; }
   void ShowBeforeWait(const ScreenModel& screen) override { Send(ScreenAsText(screen)); }
   void Finish(const ScreenModel& screen, bool screen_mode) override {
     if (screen_mode) Send(ScreenAsText(screen));

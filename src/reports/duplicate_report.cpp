@@ -1,6 +1,8 @@
 #include "reports/duplicate_report.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "config/configuration.h"
@@ -97,15 +99,31 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
+// Row 18's stamp right after the count was last shown: while it holds, the label stands there
+// in its colours, and writing it again would change nothing.
+std::uint64_t UniqueCountStamp = 0;
+
 void ShowUniqueCount() {
   using namespace screen::color;
-  screen::GotoRowCol(18, 31);
-  screen::SetColors(kBlue, kLightCyan);
-  screen::WriteText("Unique matches: ");
+  constexpr std::string_view kLabel = "Unique matches: ";
+  constexpr std::uint8_t kRow = 18;
+  constexpr std::uint8_t kColumn = 31;
+  if (UniqueCountStamp != 0 && UniqueCountStamp == screen::RowStamp(kRow)) {
+    screen::GotoRowCol(kRow, kColumn + kLabel.size());
+  } else {
+    screen::GotoRowCol(kRow, kColumn);
+    screen::SetColors(kBlue, kLightCyan);
+    screen::WriteText(kLabel);
+  }
   screen::SetColors(kBlue, kWhite);
-  text::BoundedString<40> count{text::DecimalText(UniqueCount).view()};
-  screen::WriteText(count.Append("           "));
+  const text::DecimalText number(UniqueCount);
+  constexpr std::string_view kAfter = "           ";
+  std::array<char, 20 + kAfter.size()> count;
+  std::memcpy(count.data(), number.view().data(), number.view().size());
+  std::memcpy(count.data() + number.view().size(), kAfter.data(), kAfter.size());
+  screen::WriteText(std::string_view(count.data(), number.view().size() + kAfter.size()));
   screen::SetColors(kBlue, kLightCyan);
+  UniqueCountStamp = screen::RowStamp(kRow);
 }
 
 void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
@@ -169,6 +187,7 @@ void ResetWorkingState() {
   EarlierIdPairs.Clear();
   UniqueCount = 0;
   PhoneUniqueCount = 0;
+  UniqueCountStamp = 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "reports/pair_display.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -23,8 +25,12 @@ void ShowPairCounter(std::uint8_t row, long long i, long long n) {
     of_n.Append(text::DecimalText(n)).Append(" Pairs   ");
     of_n_for = n;
   }
-  text::BoundedString<60> counter{text::DecimalText(i).view()};
-  screen::WriteText(counter.Append(of_n));
+  // Put together in place, at every pair: the number has at most 20 digits.
+  const text::DecimalText number(i);
+  std::array<char, 20 + 60> counter;
+  std::memcpy(counter.data(), number.view().data(), number.view().size());
+  std::memcpy(counter.data() + number.view().size(), of_n.view().data(), of_n.length());
+  screen::WriteText(std::string_view(counter.data(), number.view().size() + of_n.length()));
   screen::ParkCursor();
 }
 
@@ -33,16 +39,13 @@ namespace {
 constexpr std::uint8_t kUserColumn = 31;
 constexpr std::string_view kAfterName = "                 ";
 
-// Room for a user's name and the spaces after it, kept from pair to pair.
-std::string& NameLine() {
-  static std::string line;
-  return line;
-}
+// A user's name as a row shows it: a record's name is at most 255 characters.
+using ShownName = text::BoundedString<255>;
 
 // The rows of a pair's two users.
-screen::DrawnRow<std::string>* UserOn(std::uint8_t row) {
-  static screen::DrawnRow<std::string> first_user{12};
-  static screen::DrawnRow<std::string> second_user{13};
+screen::DrawnRow<ShownName>* UserOn(std::uint8_t row) {
+  static screen::DrawnRow<ShownName> first_user{12};
+  static screen::DrawnRow<ShownName> second_user{13};
   if (row == 12) return &first_user;
   return row == 13 ? &second_user : nullptr;
 }
@@ -54,22 +57,31 @@ bool EndsInRow(std::uint8_t row, std::string_view name) {
          kUserColumn - 1 + name.size() + kAfterName.size() < platform::kScreenColumns;
 }
 
+// The name and the spaces after it in one write: as a name of any length is followed by them.
+void WriteNameLine(std::string_view name) {
+  if (name.size() > ShownName::max_length()) {
+    screen::WriteText(std::string(name) + std::string(kAfterName));
+    return;
+  }
+  // Put together in place: a record's name is no longer.
+  std::array<char, ShownName::max_length() + kAfterName.size()> line;
+  std::memcpy(line.data(), name.data(), name.size());
+  std::memcpy(line.data() + name.size(), kAfterName.data(), kAfterName.size());
+  screen::WriteText(std::string_view(line.data(), name.size() + kAfterName.size()));
+}
+
 }  // namespace
 
 void ShowPairUser(std::uint8_t row, std::string_view name) {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   // The first user of a pair is the same for many pairs in a row.
-  screen::DrawnRow<std::string>* const shown = EndsInRow(row, name) ? UserOn(row) : nullptr;
+  screen::DrawnRow<ShownName>* const shown = EndsInRow(row, name) ? UserOn(row) : nullptr;
   if (shown != nullptr && shown->Shows(name)) {
     screen::GotoRowCol(static_cast<std::uint8_t>(row + 1), 1);
     return;
   }
   screen::GotoRowCol(row, kUserColumn);
-  // One write of both, as a name of any length is followed by the spaces.
-  std::string& line = NameLine();
-  line.assign(name);
-  line += kAfterName;
-  screen::WriteText(line);
+  WriteNameLine(name);
   screen::WriteLineEnd();
   if (shown != nullptr) shown->Drew(name);
 }

@@ -109,11 +109,9 @@ void ParkCursor() {
   // Every screen update ends here, hundreds of thousands of times a run, and many of them (a bar
   // whose percentage has not moved) have written nothing since the last.
   if (StillParked()) return;
-  GotoRowCol(21, 5);
-  SetColors(color::kBlack, color::kBlack);
-  // One write of both.
-  constexpr char kSpaceAndBack[] = {' ', glyph::kBackspace};
-  WriteText(std::string_view(kSpaceAndBack, 2));
+  // Moved to (5, 21), colours black on black, a space and a backspace, then white on blue: one
+  // console operation.
+  platform::TheConsole().MarkCell(5, 21, ' ', (color::kBlack << 4) | color::kBlack);
   SetColors(color::kBlue, color::kWhite);
   ParkedVersion = platform::TheConsole().screen().cells_version();
 }

@@ -1,13 +1,17 @@
 #include "search/duplicate_search.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "screen/color_output.h"
+#include "screen/drawn_row.h"
 #include "screen/end_screens.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
@@ -80,21 +84,70 @@ void LoadPassValues(PassValues& values, Field field) {
   values.GroupByValue();
 }
 
-// later_name: room for the later user's name line, kept from match to match.
-// earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
-void ShowMatch(std::string_view earlier_name, std::int32_t j, bool phone_pass,
-               std::string& later_name) {
-  if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  WriteAt(31, 12, earlier_name);
-  screen::WriteLineEnd();
-  ReadUserRecord(j);
-  later_name = UserRecord.UserName();
-  later_name += kFifteenSpaces;
-  WriteAt(31, 13, later_name);
-  screen::WriteLineEnd();
-  WriteAt(31, 18, "Number of Pairs: ");
+// Row 18's stamp right after the pair count was last shown, and the colours its label was
+// written in: while both hold, the label stands there as writing it again would leave it.
+std::uint64_t PairCountStamp = 0;
+std::uint8_t PairLabelAttribute = 0;
+
+void ShowPairCount() {
+  constexpr std::string_view kLabel = "Number of Pairs: ";
+  constexpr std::uint8_t kRow = 18;
+  constexpr std::uint8_t kColumn = 31;
+  const std::uint8_t attribute = platform::TheConsole().attribute();
+  if (PairCountStamp != 0 && PairCountStamp == screen::RowStamp(kRow) &&
+      PairLabelAttribute == attribute) {
+    screen::GotoRowCol(kRow, kColumn + kLabel.size());
+  } else {
+    WriteAt(kColumn, kRow, kLabel);
+  }
   screen::SetColors(kBlue, kWhite);
   screen::WriteText(text::DecimalText(PairCount));
+  PairCountStamp = screen::RowStamp(kRow);
+  PairLabelAttribute = attribute;
+}
+
+// The earlier user as row 12 shows it: the step of the pass and the colours it was written in.
+struct EarlierShown {
+  int pass = 0;
+  std::int32_t user = 0;
+  std::uint8_t attribute = 0;
+  friend bool operator==(const EarlierShown&, const EarlierShown&) = default;
+};
+
+// earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
+void ShowEarlierUser(std::string_view earlier_name, EarlierShown shown) {
+  // Every match of one step shows the same earlier user; where the name ends before the last
+  // column, the line end leaves the cursor at the start of row 13 and nothing else moves.
+  static screen::DrawnRow<EarlierShown> row{12};
+  shown.attribute = platform::TheConsole().attribute();
+  const bool ends_in_row = 30 + earlier_name.size() < platform::kScreenColumns;
+  if (ends_in_row && row.Shows(shown)) {
+    screen::GotoRowCol(13, 1);
+    return;
+  }
+  WriteAt(31, 12, earlier_name);
+  screen::WriteLineEnd();
+  if (ends_in_row) row.Drew(shown);
+}
+
+// The later user's name and the spaces after it, put together in place: a record's name is at
+// most 255 characters.
+void ShowLaterUser(std::string_view name) {
+  std::array<char, 255 + kFifteenSpaces.size()> line;
+  const std::size_t length = std::min<std::size_t>(name.size(), 255);
+  std::memcpy(line.data(), name.data(), length);
+  std::memcpy(line.data() + length, kFifteenSpaces.data(), kFifteenSpaces.size());
+  WriteAt(31, 13, std::string_view(line.data(), length + kFifteenSpaces.size()));
+  screen::WriteLineEnd();
+}
+
+void ShowMatch(std::string_view earlier_name, const EarlierShown& earlier, std::int32_t j,
+               bool phone_pass) {
+  if (phone_pass) screen::SetColors(kBlue, kLightCyan);
+  ShowEarlierUser(earlier_name, earlier);
+  ReadUserRecord(j);
+  ShowLaterUser(UserRecord.UserName());
+  ShowPairCount();
   screen::ParkCursor();
 }
 
@@ -102,7 +155,6 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
   std::string earlier_name;
-  std::string later_name;
   // The counter's text after the user's number is the same at every step.
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
@@ -125,7 +177,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
     earlier_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
-      ShowMatch(earlier_name, j, phone_pass, later_name);
+      ShowMatch(earlier_name, EarlierShown{pass_number, i}, j, phone_pass);
     }
   }
 }
@@ -134,6 +186,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
 
 void RunDuplicateSearch() {
   ResetPairTable();
+  PairCountStamp = 0;
   OpenUserDatabase();
   CheckDatabaseSize();
   PassValues values;

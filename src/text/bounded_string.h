@@ -52,6 +52,8 @@ class BoundedString {
   friend bool operator==(const BoundedString& a, const BoundedString& b) {
     return a.view() == b.view();
   }
+  // Without a bounded copy of the other side made first.
+  friend bool operator==(const BoundedString& a, std::string_view b) { return a.view() == b; }
 
  private:
   void Assign(std::string_view value) {

@@ -1,5 +1,6 @@
 #include "text/string_helpers.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -55,10 +56,24 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// 1, 10, 100, ... 10^19.
+constexpr std::array<unsigned long long, 20> kPowersOfTen = [] {
+  std::array<unsigned long long, 20> powers{};
+  unsigned long long power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The number of digits from the value's bit width: 1233 / 4096 is just above log10(2), so the
+// estimate is the count or one more, and one compare decides. (value | 1 counts 0 as 1 and
+// never crosses a power of ten.)
 std::size_t DigitCount(unsigned long long value) {
-  std::size_t count = 1;
-  for (unsigned long long limit = 10; count < 20 && value >= limit; limit *= 10) ++count;
-  return count;
+  const unsigned long long odd = value | 1;
+  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
+  return estimate + 1 - (odd < kPowersOfTen[estimate] ? 1 : 0);
 }
 
 }  // namespace

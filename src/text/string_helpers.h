@@ -38,7 +38,8 @@ class DecimalText {
   operator std::string_view() const { return view(); }  // NOLINT: reads as a plain string
 
  private:
-  std::array<char, 20> digits_{};
+  // Not cleared: a counter is made at every step, and only the first length_ are read.
+  std::array<char, 20> digits_;
   std::size_t length_ = 0;
 };
 

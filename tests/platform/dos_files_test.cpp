@@ -270,6 +270,26 @@ TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
   EXPECT_EQ(tree.ReadFile("out.txt"), "a b c  d e\x1b\x07\r\n");
 }
 
+// A line is looked at several bytes at a time: a line end or mark is found at every position of
+// lines of every length around those steps, next to bytes just above it and bytes of 128 or more.
+TEST(TextFile, ALineEndIsFoundAtAnyPositionOfALine) {
+  const std::string filler = "\x1b\xdb \x1f\x80~\xff\x1c";
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += filler[i % filler.size()];
+    EXPECT_EQ(AsOneLine(line), line) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char low : {'\r', '\n', '\x1a'}) {
+        std::string with_low = line;
+        with_low[at] = low;
+        std::string expected = line;
+        expected[at] = ' ';
+        EXPECT_EQ(AsOneLine(with_low), expected) << length << " " << at;
+      }
+    }
+  }
+}
+
 TEST(TextFile, AppendCutsAtTheEndOfFileMarkInTheLast128Bytes) {
   DosTree tree;
   tree.Enter("");
