@@ -157,6 +157,7 @@ void Console::EndIfAsked() {
   if (end_signal == 0) return;
   ForgetPendingSignals();
   if (end_signal == SIGINT) {
+    display_->Interrupted();
     // The console's own answer to Ctrl-C, as DOS gives it.
     const std::string_view caret_c = "^C";
     for (const char c : caret_c) screen_.Put(static_cast<std::uint8_t>(c), attribute_);

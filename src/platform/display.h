@@ -45,6 +45,9 @@ class Display {
   virtual void Away() {}
   // The terminal's size changed: everything is drawn again, clipped to the new size.
   virtual void Resized(const ScreenModel&) {}
+  // Ctrl-C: the terminal may have dropped output it had not shown yet (the line discipline
+  // flushes its queue on the interrupt key), so the next frame draws every cell again.
+  virtual void Interrupted() {}
 };
 
 // How the terminal display names colours: the 16 ANSI colours, or the VGA palette in 24-bit

@@ -130,6 +130,8 @@ class TerminalDisplay : public Display {
     Send(Frame(screen));
   }
 
+  void Interrupted() override { shown_valid_ = false; }
+
   bool InForeground() const override { return InForegroundOf(fd_); }
   bool Gone() override { return gone_; }
 

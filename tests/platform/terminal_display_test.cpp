@@ -162,6 +162,25 @@ TEST_F(TerminalDisplayTest, SecondFrameSendsOnlyTheChangedCells) {
   EXPECT_EQ(Sent(), "");
 }
 
+// Ctrl-C has the terminal drop the output it has not shown yet: the last picture must still be
+// whole, so the frame after the interrupt draws every cell again.
+TEST_F(TerminalDisplayTest, LastFrameAfterCtrlCDrawsEveryCellAgain) {
+  Open(80, 25);
+  ScreenModel screen = ClearedScreen(0x1F);
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(screen);
+  Sent();
+
+  WriteAt(screen, 31, 18, "Unique matches: 4711", 0x1B);
+  display_->ShowBeforeWait(screen);
+  terminal_->Output();  // sent, then dropped by the terminal
+  display_->Interrupted();
+  WriteAt(screen, 1, 22, "^C", 0x07);
+  display_->Finish(screen, true);
+  Sent();
+  ExpectPictureShows(screen, 80, 25);
+}
+
 TEST_F(TerminalDisplayTest, SmallerTerminalIsClippedAndTheCursorKeptOnIt) {
   const struct { int columns, rows; } sizes[] = {{80, 24}, {60, 20}, {1, 1}};
   for (const auto& size : sizes) {
