@@ -55,7 +55,8 @@ class TerminalJobControlTest : public ::testing::Test {
   // The shell's own line after the run: it ran what was typed, the exit code of the job (unless
   // -1) and the terminal modes as they were before.
   void ExpectShellRunsWithItsModes(int exit_code) {
-    Command("echo \"exit=$?\"; stty -g > \"$NOTES/after\"; echo noted");
+    // Quoted apart, so that the command line as typed does not already show the word.
+    Command("echo \"exit=$?\"; stty -g > \"$NOTES/after\"; echo \"no\"\"ted\"");
     ASSERT_TRUE(pane_->WaitForText("noted")) << pane_->Text();
     if (exit_code >= 0) {
       EXPECT_NE(pane_->Text().find("exit=" + std::to_string(exit_code)), std::string::npos)
