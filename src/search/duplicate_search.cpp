@@ -19,6 +19,7 @@
 #include "search/pass_values.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::search {
@@ -151,47 +152,14 @@ void ShowMatch(std::string_view earlier_name, const EarlierShown& earlier, std::
   screen::ParkCursor();
 }
 
-// The counter line "i of N Users   ", shown at every step: its number is counted up in place,
-// which at most steps changes one digit, instead of being made again from the number.
-class StepCounter {
- public:
-  StepCounter() {
-    text::BoundedString<kRoom> line{"1 of "};
-    line.Append(text::DecimalText(UserCount)).Append(" Users   ");
-    length_ = line.length();
-    std::memcpy(chars_.data(), line.view().data(), length_);
-  }
-  std::string_view view() const { return {chars_.data(), length_}; }
-
-  void CountUp() {
-    for (std::size_t d = digits_; d-- > 0;) {
-      if (chars_[d] != '9') {
-        ++chars_[d];
-        return;
-      }
-      chars_[d] = '0';
-    }
-    // 9 became 10, 99 became 100: one digit more, in front. A user number has no more digits
-    // than the user count, so the line always has room for it.
-    std::memmove(chars_.data() + 1, chars_.data(), length_);
-    chars_[0] = '1';
-    ++digits_;
-    ++length_;
-  }
-
- private:
-  // Ten digits at most on each side of " of ", and the words.
-  static constexpr std::size_t kRoom = 40;
-  std::array<char, kRoom + 1> chars_{};
-  std::size_t length_ = 0;
-  std::size_t digits_ = 1;
-};
-
 void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
   std::string earlier_name;
-  StepCounter counter;
+  // The words after the user's number are the same at every step.
+  text::BoundedString<40> of_users{" of "};
+  of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
+  text::CounterLine counter{of_users};
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     screen::ShowPassPercent(percent);
@@ -200,8 +168,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
 
     ReadUserRecord(i);
     const EarlierUser earlier = TakeEarlierUser(loaded);
-    if (i > 1) counter.CountUp();
-    WriteAt(31, 10, counter.view());
+    WriteAt(31, 10, counter.Show(i));
     screen::ParkCursor();
 
     values.LaterMatches(i, earlier.compared(), matches);
