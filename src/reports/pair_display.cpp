@@ -10,6 +10,7 @@
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -19,18 +20,14 @@ void ShowPairCounter(std::uint8_t row, long long i, long long n) {
   screen::GotoRowCol(row, 31);
   // The text after the pair's number stays the same over a phase.
   static long long of_n_for = -1;
-  static text::BoundedString<60> of_n;
+  static text::CounterLine counter{""};
   if (n != of_n_for) {
-    of_n = " of ";
+    text::BoundedString<60> of_n{" of "};
     of_n.Append(text::DecimalText(n)).Append(" Pairs   ");
+    counter = text::CounterLine(of_n);
     of_n_for = n;
   }
-  // Put together in place, at every pair: the number has at most 20 digits.
-  const text::DecimalText number(i);
-  std::array<char, 20 + 60> counter;
-  std::memcpy(counter.data(), number.view().data(), number.view().size());
-  std::memcpy(counter.data() + number.view().size(), of_n.view().data(), of_n.length());
-  screen::WriteText(std::string_view(counter.data(), number.view().size() + of_n.length()));
+  screen::WriteText(counter.Show(i));
   screen::ParkCursor();
 }
 

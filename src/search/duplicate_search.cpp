@@ -19,6 +19,7 @@
 #include "search/pass_values.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::search {
@@ -155,9 +156,10 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
   std::string earlier_name;
-  // The counter's text after the user's number is the same at every step.
+  // The words after the user's number are the same at every step.
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
+  text::CounterLine counter{of_users};
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     screen::ShowPassPercent(percent);
@@ -166,8 +168,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
 
     ReadUserRecord(i);
     const EarlierUser earlier = TakeEarlierUser(loaded);
-    text::BoundedString<40> counter{text::DecimalText(i).view()};
-    WriteAt(31, 10, counter.Append(of_users));
+    WriteAt(31, 10, counter.Show(i));
     screen::ParkCursor();
 
     values.LaterMatches(i, earlier.compared(), matches);

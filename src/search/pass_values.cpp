@@ -1,22 +1,34 @@
 #include "search/pass_values.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zezirere::search {
 namespace {
 
-// FNV-1a over the few characters of a value: the library's hash is a call into the shared
-// library at every probe, and a pass probes once or more per user.
-std::size_t HashOf(std::string_view value) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : value) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return static_cast<std::size_t>(hash);
+// Two words mixed by multiplication: the high bits of the product depend on every bit of both.
+std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
+  std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15ULL)) * 0xFF51AFD7ED558CCDULL;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 }  // namespace
+
+PassValues::Key PassValues::Key::Of(std::string_view value) {
+  // Cut to the stored length here too: no copy can run past the two words.
+  const std::size_t length = std::min(value.size(), MaxValueLength);
+  std::array<char, sizeof(Key)> bytes{};
+  std::memcpy(bytes.data(), value.data(), length);
+  bytes.back() = static_cast<char>(length);
+  Key key;
+  std::memcpy(&key, bytes.data(), sizeof key);
+  return key;
+}
+
+std::string_view PassValues::Key::view() const {
+  const char* bytes = reinterpret_cast<const char*>(this);
+  return {bytes, static_cast<unsigned char>(bytes[sizeof(Key) - 1])};
+}
 
 void PassValues::Clear() {
   values_.resize(1);
@@ -28,7 +40,7 @@ void PassValues::Clear() {
 void PassValues::Set(std::int32_t n, std::string_view value) {
   if (values_.size() <= static_cast<std::size_t>(n))
     values_.resize(static_cast<std::size_t>(n) + 1);
-  values_[static_cast<std::size_t>(n)] = value.substr(0, MaxValueLength);
+  values_[static_cast<std::size_t>(n)] = Key::Of(value);
 }
 
 void PassValues::GroupByValue() {
@@ -39,7 +51,7 @@ void PassValues::GroupByValue() {
   first_holder_.clear();
   group_of_.assign(values_.size(), kNoGroup);
   for (std::size_t n = 1; n < values_.size(); ++n) {
-    if (values_[n].empty()) continue;
+    if (values_[n] == Key{}) continue;
     const std::size_t slot = SlotOf(values_[n]);
     if (slots_[slot] == kNoGroup) {
       slots_[slot] = static_cast<std::int32_t>(first_holder_.size());
@@ -62,9 +74,9 @@ void PassValues::GroupByValue() {
   }
 }
 
-std::size_t PassValues::SlotOf(std::string_view value) const {
+std::size_t PassValues::SlotOf(const Key& value) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = HashOf(value) & mask;
+  std::size_t slot = HashOf(value.low, value.high) & mask;
   while (slots_[slot] != kNoGroup &&
          values_[static_cast<std::size_t>(first_holder_[static_cast<std::size_t>(slots_[slot])])] !=
              value) {
@@ -87,8 +99,10 @@ void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> 
       continue;
     }
     // User i's own value was placed in its group already.
-    const std::int32_t group =
-        value == Value(i) ? group_of_[static_cast<std::size_t>(i)] : slots_[SlotOf(value)];
+    const Key key = Key::Of(value);
+    const std::int32_t group = key == values_[static_cast<std::size_t>(i)]
+                                   ? group_of_[static_cast<std::size_t>(i)]
+                                   : slots_[SlotOf(key)];
     if (group == kNoGroup) continue;
     const auto first =
         holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group)]);

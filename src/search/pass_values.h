@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +25,9 @@ class PassValues {
   void Set(std::int32_t n, std::string_view value);
   // After the last Set: the users grouped by value, for LaterMatches.
   void GroupByValue();
-  const std::string& Value(std::int32_t n) const { return values_[static_cast<std::size_t>(n)]; }
+  std::string_view Value(std::int32_t n) const {
+    return values_[static_cast<std::size_t>(n)].view();
+  }
 
   // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
   void LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
@@ -34,10 +36,22 @@ class PassValues {
  private:
   static constexpr std::int32_t kNoGroup = -1;
 
-  // The slot of the value's group in slots_, or of the empty slot where it would go.
-  std::size_t SlotOf(std::string_view value) const;
+  // A value as two machine words: its characters, zeros after them, its length in the last
+  // byte. Two values are equal exactly when their words are, so a probe compares two words and
+  // hashes two words instead of walking characters.
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    static Key Of(std::string_view value);  // its first MaxValueLength characters
+    std::string_view view() const;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  static_assert(MaxValueLength + 2 <= sizeof(Key));
 
-  std::vector<std::string> values_{1};      // entry 0 unused: users count from 1
+  // The slot of the value's group in slots_, or of the empty slot where it would go.
+  std::size_t SlotOf(const Key& value) const;
+
+  std::vector<Key> values_{1};              // entry 0 unused: users count from 1
   std::vector<std::int32_t> slots_;         // a group, or kNoGroup
   std::vector<std::int32_t> first_holder_;  // per group: the user whose value names it
   std::vector<std::int32_t> group_of_;      // per user: the group of its value, or kNoGroup

@@ -54,6 +54,25 @@ TEST_F(SearchScreenTest, OneUserRunsEveryPassToTheEnd) {
   EXPECT_EQ(Screen().cursor_row(), 21);
 }
 
+TEST_F(SearchScreenTest, CounterShowsEveryUserNumberAcrossMoreDigits) {
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase(DistinctUsers(101)), 0, &history);
+
+  RunDuplicateSearch();
+
+  // Each pass: its loading line, then one counter line per user, the number growing from one to
+  // three digits.
+  ASSERT_EQ(history.lines[10].size(), 4u * 102);
+  for (std::size_t pass = 0; pass < 4; ++pass) {
+    for (int i = 1; i <= 101; ++i) {
+      const std::string& line = history.lines[10][pass * 102 + static_cast<std::size_t>(i)];
+      const std::string counter = "[1F]" + std::to_string(i) + " of 101 Users   ";
+      EXPECT_EQ(line.substr(0, counter.size()), counter) << "pass " << pass + 1;
+    }
+  }
+  EXPECT_EQ(Row(10, 31, 49), "101 of 101 Users   ");
+}
+
 TEST_F(SearchScreenTest, PhoneMatchShowsBothNamesAndTheTotal) {
   fixture::ScreenHistory history;
   Start(tools::UserDatabase({User("Alice Andersen", "555-1"), User("Bob Brown", "555-1")}), 0,
