@@ -1,8 +1,6 @@
 #include "reports/duplicate_report.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "config/configuration.h"
@@ -14,6 +12,7 @@
 #include "reports/report_lines.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
+#include "screen/drawn_row.h"
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -99,16 +98,15 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-// Row 18's stamp right after the count was last shown: while it holds, the label stands there
-// in its colours, and writing it again would change nothing.
-std::uint64_t UniqueCountStamp = 0;
-
 void ShowUniqueCount() {
   using namespace screen::color;
   constexpr std::string_view kLabel = "Unique matches: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
-  if (UniqueCountStamp != 0 && UniqueCountStamp == screen::RowStamp(kRow)) {
+  // While row 18 has not changed since the count was shown, the label stands there in its
+  // colours and writing it again would change nothing.
+  static screen::DrawnRow<bool> label{kRow};
+  if (label.Shows(true)) {
     screen::GotoRowCol(kRow, kColumn + kLabel.size());
   } else {
     screen::GotoRowCol(kRow, kColumn);
@@ -116,14 +114,10 @@ void ShowUniqueCount() {
     screen::WriteText(kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  const text::DecimalText number(UniqueCount);
-  constexpr std::string_view kAfter = "           ";
-  std::array<char, 20 + kAfter.size()> count;
-  std::memcpy(count.data(), number.view().data(), number.view().size());
-  std::memcpy(count.data() + number.view().size(), kAfter.data(), kAfter.size());
-  screen::WriteText(std::string_view(count.data(), number.view().size() + kAfter.size()));
+  text::BoundedString<40> count{text::DecimalText(UniqueCount).view()};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
-  UniqueCountStamp = screen::RowStamp(kRow);
+  label.Drew(true);
 }
 
 void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
@@ -187,7 +181,6 @@ void ResetWorkingState() {
   EarlierIdPairs.Clear();
   UniqueCount = 0;
   PhoneUniqueCount = 0;
-  UniqueCountStamp = 0;
 }
 
 }  // namespace

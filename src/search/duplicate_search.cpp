@@ -85,26 +85,22 @@ void LoadPassValues(PassValues& values, Field field) {
   values.GroupByValue();
 }
 
-// Row 18's stamp right after the pair count was last shown, and the colours its label was
-// written in: while both hold, the label stands there as writing it again would leave it.
-std::uint64_t PairCountStamp = 0;
-std::uint8_t PairLabelAttribute = 0;
-
 void ShowPairCount() {
   constexpr std::string_view kLabel = "Number of Pairs: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
+  // The label in the colours it was written in (the password pass writes it in another): while
+  // row 18 has not changed since the count was shown, writing it again would leave it as it is.
+  static screen::DrawnRow<std::uint8_t> label{kRow};
   const std::uint8_t attribute = platform::TheConsole().attribute();
-  if (PairCountStamp != 0 && PairCountStamp == screen::RowStamp(kRow) &&
-      PairLabelAttribute == attribute) {
+  if (label.Shows(attribute)) {
     screen::GotoRowCol(kRow, kColumn + kLabel.size());
   } else {
     WriteAt(kColumn, kRow, kLabel);
   }
   screen::SetColors(kBlue, kWhite);
   screen::WriteText(text::DecimalText(PairCount));
-  PairCountStamp = screen::RowStamp(kRow);
-  PairLabelAttribute = attribute;
+  label.Drew(attribute);
 }
 
 // The earlier user as row 12 shows it: the step of the pass and the colours it was written in.
@@ -187,7 +183,6 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
 
 void RunDuplicateSearch() {
   ResetPairTable();
-  PairCountStamp = 0;
   OpenUserDatabase();
   CheckDatabaseSize();
   PassValues values;
