@@ -38,6 +38,11 @@ std::vector<std::int32_t> UserIdOfRecord;
 // The (first UserId, second UserId) of every pair before the current one: a pair repeats when
 // its own two IDs stand here, in the same order.
 IdPairSet EarlierIdPairs;
+// The entry line of every record listed so far, made the first time the record is listed: a
+// crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
+// on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
+// (a made line never is).
+std::vector<std::string> EntryLineOfRecord;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;
 
@@ -47,6 +52,7 @@ std::int32_t& IdOfRecord(std::int32_t record) {
 
 void ReadUserIds() {
   UserIdOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), 0);
+  EntryLineOfRecord.assign(UserIdOfRecord.size(), std::string());
   std::vector<bool> read(UserIdOfRecord.size(), false);
   for (std::int32_t i = 1; i <= PairCount; ++i) {
     const std::int32_t record = search::PairEntry(i).FirstRecord;
@@ -120,13 +126,19 @@ void ShowUniqueCount() {
   label.Drew(true);
 }
 
+const std::string& EntryLineOf(std::int32_t record) {
+  std::string& line = EntryLineOfRecord[static_cast<std::size_t>(record)];
+  if (line.empty()) {
+    search::ReadUserRecord(record);
+    line = EntryLine(UserRecord);
+  }
+  return line;
+}
+
+// The record buffer is left as the pair's reading left it, holding its second user.
 void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
-  search::ReadUserRecord(pair.FirstRecord);
-  AppendEntryLine(report.BeginLine(), UserRecord);
-  report.EndLine();
-  search::ReadUserRecord(pair.SecondRecord);
-  AppendEntryLine(report.BeginLine(), UserRecord);
-  report.EndLine();
+  report.WriteLine(EntryLineOf(pair.FirstRecord));
+  report.WriteLine(EntryLineOf(pair.SecondRecord));
   report.WriteLine("");
 }
 
@@ -178,6 +190,7 @@ void WriteTotals(TextFileWriter& report) {
 
 void ResetWorkingState() {
   UserIdOfRecord.clear();
+  EntryLineOfRecord.clear();
   EarlierIdPairs.Clear();
   UniqueCount = 0;
   PhoneUniqueCount = 0;
