@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "driver/can_open_file.h"
 #include "platform/dos_error.h"
@@ -40,8 +41,20 @@ struct WorkingValues {
 // trailing spaces, so that a short number written by any earlier run is recognised.
 std::unordered_set<std::string> KnownNumbers;
 // Creating run: the voice and the data candidates of the pairs handled so far, compared exactly.
-std::unordered_set<std::string> VoiceCandidates;
-std::unordered_set<std::string> DataCandidates;
+// The candidate asked about last is known from then on, whatever the answer was: a crowded run
+// asks about the same number for most of its pairs.
+struct Candidates {
+  std::unordered_set<std::string> kept;
+  std::string last;
+  bool has_last = false;
+};
+Candidates VoiceCandidates;
+Candidates DataCandidates;
+// Each record's values, taken the first time the phase reads the record: a crowded run pairs the
+// same few users hundreds of thousands of times, and the record stays as it is while the phase
+// holds the file.
+std::vector<WorkingValues> ValuesOfRecord;
+std::vector<bool> ValuesTaken;
 bool CreatingRun = false;
 std::uint8_t PairCounterRow = 10;
 std::int64_t NewNumberCount = 0;
@@ -88,9 +101,19 @@ void OpenNumberFile(TextFileWriter& file) {
   for (const std::string& line : DescriptionBlock(CreatedStamp)) file.WriteLine(line);
 }
 
-WorkingValues TakeWorkingValues() {
-  return {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
-          UserRecord.UserName()};
+// The values of the record just read.
+WorkingValues TakeWorkingValues(std::int32_t record) {
+  const auto at = static_cast<std::size_t>(record);
+  if (at >= ValuesOfRecord.size()) {
+    ValuesOfRecord.resize(at + 1);
+    ValuesTaken.resize(at + 1);
+  }
+  if (!ValuesTaken[at]) {
+    ValuesOfRecord[at] = {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
+                          UserRecord.UserName()};
+    ValuesTaken[at] = true;
+  }
+  return ValuesOfRecord[at];
 }
 
 bool IsNumber(std::string_view value) {
@@ -111,21 +134,22 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 }
 
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
-bool IsKnown(std::string_view candidate, std::unordered_set<std::string>& candidates) {
+bool IsKnown(std::string_view candidate, Candidates& candidates) {
   if (CreatingRun) {
+    if (candidates.has_last && candidate == candidates.last) return true;
+    candidates.last = candidate;
+    candidates.has_last = true;
     // Looked up before it is kept: most candidates of a crowded run are known already.
-    std::string kept(candidate);
-    if (candidates.contains(kept)) return true;
-    candidates.insert(std::move(kept));
+    if (candidates.kept.contains(candidates.last)) return true;
+    candidates.kept.insert(candidates.last);
     return false;
   }
   // Compared as its line holds it: a line end or end-of-file mark was written as a space.
   return KnownNumbers.contains(std::string(WithoutTrailingSpaces(platform::AsOneLine(candidate))));
 }
 
-void ConsiderCandidate(TextFileWriter& file, std::string_view candidate,
-                       std::unordered_set<std::string>& candidates, const WorkingValues& first,
-                       const WorkingValues& second) {
+void ConsiderCandidate(TextFileWriter& file, std::string_view candidate, Candidates& candidates,
+                       const WorkingValues& first, const WorkingValues& second) {
   if (IsKnown(candidate, candidates)) return;
   file.WriteLine(NumberLine(candidate, first.name, second.name));
   ++NewNumberCount;
@@ -145,10 +169,10 @@ void HandlePair(TextFileWriter& file, std::int32_t i, std::int32_t n) {
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
   ShowPairUser(12, UserRecord.UserName());
-  const WorkingValues first = TakeWorkingValues();
+  const WorkingValues first = TakeWorkingValues(pair.FirstRecord);
   search::ReadUserRecord(pair.SecondRecord);
   ShowPairUser(13, UserRecord.UserName());
-  const WorkingValues second = TakeWorkingValues();
+  const WorkingValues second = TakeWorkingValues(pair.SecondRecord);
 
   if (VoiceTest(first, second))
     ConsiderCandidate(file, first.voice, VoiceCandidates, first, second);
@@ -163,8 +187,10 @@ void BlankKeyHint() {
 
 void ResetPhaseState() {
   KnownNumbers.clear();
-  VoiceCandidates.clear();
-  DataCandidates.clear();
+  VoiceCandidates = Candidates{};
+  DataCandidates = Candidates{};
+  ValuesOfRecord.clear();
+  ValuesTaken.clear();
   NewNumberCount = 0;
 }
 
