@@ -17,6 +17,7 @@
 #include "search/pair_table.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -120,8 +121,9 @@ void ShowUniqueCount() {
     screen::WriteText(kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  text::BoundedString<40> count{text::DecimalText(UniqueCount).view()};
-  screen::WriteText(count.Append("           "));
+  // Shown after every count, so counted up in place.
+  static text::CounterLine count{"           "};
+  screen::WriteText(count.Show(UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
   label.Drew(true);
 }

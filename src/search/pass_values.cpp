@@ -89,6 +89,7 @@ void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> 
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
   if (slots_.empty()) return;
+  int groups_found = 0;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
     const std::string_view value = wanted[k];
     // A value longer than 14 characters equals no stored value; one that repeats an earlier
@@ -109,10 +110,11 @@ void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> 
     const auto last =
         holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group) + 1]);
     matches.insert(matches.end(), std::upper_bound(first, last, i), last);
+    ++groups_found;
   }
   // Different values are held by different users, so no user comes twice; only the order of
-  // the plain loop over j is to be restored.
-  std::sort(matches.begin(), matches.end());
+  // the plain loop over j is to be restored, and one group's users are in it already.
+  if (groups_found > 1) std::sort(matches.begin(), matches.end());
 }
 
 }  // namespace zezirere::search
