@@ -145,6 +145,11 @@ void TextFileWriter::WriteLine(std::string_view line) {
   EndLine();
 }
 
+void TextFileWriter::WriteLine(const OneLine& line) {
+  BeginLine().append(line.view());
+  AddLineEnd();
+}
+
 std::string& TextFileWriter::BeginLine() {
   if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
   pending_.resize(ended_);
@@ -157,6 +162,10 @@ std::string& TextFileWriter::BeginLine() {
 void TextFileWriter::EndLine() {
   // Made one line in place, without a copy of the line: a report has hundreds of thousands.
   MakeOneLine(pending_.data() + line_start_, pending_.data() + pending_.size());
+  AddLineEnd();
+}
+
+void TextFileWriter::AddLineEnd() {
   pending_.append("\r\n");
   ended_ = pending_.size();
   line_open_ = false;

@@ -12,6 +12,8 @@ namespace zezirere::platform {
 // are gathered and written in large pieces; closing, or leaving the run any way that unwinds,
 // writes what is gathered. A write that fails cuts the file back to its last whole line, so a
 // reader never finds half a line, and throws DosError.
+class OneLine;
+
 class TextFileWriter {
  public:
   TextFileWriter() = default;
@@ -28,6 +30,8 @@ class TextFileWriter {
   void OpenForAppend(std::string_view dos_name);
   // Writes the line as AsOneLine gives it.
   void WriteLine(std::string_view line);
+  // Writes a line made one line already, without looking at its characters again.
+  void WriteLine(const OneLine& line);
   // The same, formatted straight into the writer's buffer: the characters of the line are
   // appended to the string BeginLine returns, and EndLine ends the line. Only ended lines are
   // ever written: a line begun and never ended leaves nothing in the file.
@@ -38,6 +42,8 @@ class TextFileWriter {
 
  private:
   void Flush();
+  // Ends the line begun: its characters are one line already.
+  void AddLineEnd();
   bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
   [[noreturn]] void Fail(int code, std::string_view operation);
 
@@ -55,6 +61,18 @@ class TextFileWriter {
 // otherwise break the line in two for every reader, or end the file for readers that stop at
 // the mark, and an append would cut the file there.
 std::string AsOneLine(std::string_view characters);
+
+// A line's characters as AsOneLine gives them, made once to be written many times.
+class OneLine {
+ public:
+  OneLine() = default;
+  explicit OneLine(std::string_view characters) : characters_(AsOneLine(characters)) {}
+  bool empty() const { return characters_.empty(); }
+  std::string_view view() const { return characters_; }
+
+ private:
+  std::string characters_;
+};
 
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR; reading stops at
 // the end of the file or at an end-of-file mark (byte 26). Each byte is looked at once, whatever

@@ -43,7 +43,7 @@ IdPairSet EarlierIdPairs;
 // crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
 // on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
 // (a made line never is).
-std::vector<std::string> EntryLineOfRecord;
+std::vector<platform::OneLine> EntryLineOfRecord;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;
 
@@ -53,7 +53,7 @@ std::int32_t& IdOfRecord(std::int32_t record) {
 
 void ReadUserIds() {
   UserIdOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), 0);
-  EntryLineOfRecord.assign(UserIdOfRecord.size(), std::string());
+  EntryLineOfRecord.assign(UserIdOfRecord.size(), platform::OneLine());
   std::vector<bool> read(UserIdOfRecord.size(), false);
   for (std::int32_t i = 1; i <= PairCount; ++i) {
     const std::int32_t record = search::PairEntry(i).FirstRecord;
@@ -128,11 +128,11 @@ void ShowUniqueCount() {
   label.Drew(true);
 }
 
-const std::string& EntryLineOf(std::int32_t record) {
-  std::string& line = EntryLineOfRecord[static_cast<std::size_t>(record)];
+const platform::OneLine& EntryLineOf(std::int32_t record) {
+  platform::OneLine& line = EntryLineOfRecord[static_cast<std::size_t>(record)];
   if (line.empty()) {
     search::ReadUserRecord(record);
-    line = EntryLine(UserRecord);
+    line = platform::OneLine(EntryLine(UserRecord));
   }
   return line;
 }

@@ -270,6 +270,23 @@ TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
   EXPECT_EQ(tree.ReadFile("out.txt"), "a b c  d e\x1b\x07\r\n");
 }
 
+// A line made once and written many times is written as WriteLine writes its characters, also as
+// the first line after a file that ended inside a line.
+TEST(TextFile, ALineMadeOnceIsWrittenAsItsCharactersAre) {
+  DosTree tree;
+  tree.Enter("");
+  tree.WriteText("out.txt", "open");
+  const OneLine line("a\rb\nc\x1a");
+  EXPECT_EQ(line.view(), "a b c ");
+  TextFileWriter writer;
+  writer.OpenForAppend("out.txt");
+  writer.WriteLine(line);
+  writer.WriteLine(line);
+  writer.WriteLine(OneLine(""));
+  writer.Close();
+  EXPECT_EQ(tree.ReadFile("out.txt"), "open\r\na b c \r\na b c \r\n\r\n");
+}
+
 // A line is looked at several bytes at a time: a line end or mark is found at every position of
 // lines of every length around those steps, next to bytes just above it and bytes of 128 or more.
 TEST(TextFile, ALineEndIsFoundAtAnyPositionOfALine) {
