@@ -85,8 +85,7 @@ void ShowPairUser(std::uint8_t row, std::string_view name) {
 
 void ShowPairPercent(long long i, long long n, std::uint8_t overall_base) {
   const std::uint8_t percent = screen::Percentage(i, n);
-  screen::ShowPassPercent(percent);
-  screen::ShowOverallPercent(static_cast<std::uint8_t>(percent / 2 + overall_base));
+  screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 2 + overall_base));
 }
 
 }  // namespace zezirere::reports

@@ -46,6 +46,22 @@ DrawnRow<std::uint8_t>& BarOn(std::uint8_t row) {
   return row == kPassBarRow ? pass_bar : overall_bar;
 }
 
+// The title's lit letter, by the last digit of the percentage it was lit for.
+DrawnRow<char>& TitleLetter() {
+  static DrawnRow<char> title{kTitleRow};
+  return title;
+}
+
+// The last digit of the percentage, as its three-character text ends in it.
+char LastDigit(std::uint8_t percent) {
+  return static_cast<char>('0' + percent % 10);
+}
+
+// The digits whose letters stand as the digit before them left them.
+bool HoldsLettersStill(char digit) {
+  return digit == '1' || digit == '5';
+}
+
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
   // A run shows the same percentage for a hundredth of its steps.
@@ -94,12 +110,24 @@ void ShowOverallPercent(std::uint8_t percent) {
   ShowBar(kOverallBarRow, percent);
 }
 
+void ShowPercents(std::uint8_t pass_percent, std::uint8_t overall_percent) {
+  // Most steps show the percentages of the step before: the bars and the title's letter would
+  // skip their writes, and of their three parkings of the cursor only the first could move it.
+  const char digit = LastDigit(pass_percent);
+  if (BarOn(kPassBarRow).Shows(pass_percent) && BarOn(kOverallBarRow).Shows(overall_percent) &&
+      (HoldsLettersStill(digit) || TitleLetter().Shows(digit))) {
+    ParkCursor();
+    return;
+  }
+  ShowPassPercent(pass_percent);
+  ShowOverallPercent(overall_percent);
+}
+
 void AnimateTitle(std::uint8_t percent) {
   using namespace color;
-  // The last digit of the percentage, as its three-character text ends in it.
-  const char digit = static_cast<char>('0' + percent % 10);
+  const char digit = LastDigit(percent);
   // As with the bars, the same digit comes for many steps in a row.
-  static DrawnRow<char> title{kTitleRow};
+  DrawnRow<char>& title = TitleLetter();
   if (title.Shows(digit)) {
     ParkCursor();
     return;

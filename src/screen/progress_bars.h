@@ -8,6 +8,8 @@ namespace zezirere::screen {
 void ShowPassPercent(std::uint8_t percent);
 // The overall bar on row 16.
 void ShowOverallPercent(std::uint8_t percent);
+// ShowPassPercent, then ShowOverallPercent.
+void ShowPercents(std::uint8_t pass_percent, std::uint8_t overall_percent);
 // Lights one of the letters K, O, R, V of the title, chosen by the percentage's last digit.
 void AnimateTitle(std::uint8_t percent);
 

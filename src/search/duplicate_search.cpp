@@ -158,8 +158,7 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
   text::CounterLine counter{of_users};
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
-    screen::ShowPassPercent(percent);
-    screen::ShowOverallPercent(static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
+    screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     ReadUserRecord(i);
