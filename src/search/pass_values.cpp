@@ -1,6 +1,7 @@
 #include "search/pass_values.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zezirere::search {
@@ -14,14 +15,41 @@ std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
 
 }  // namespace
 
+namespace {
+
+// n bytes (at most 8) of p as the low bytes of a word, the others zero, in the byte order of
+// the word's memory image. Made of whole loads, some of them overlapping, instead of bytes
+// stored one by one into a word read back at once: that read would wait for the stores.
+std::uint64_t LowBytes(const char* p, std::size_t n) {
+  const auto byte = [p](std::size_t k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+  };
+  if (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return static_cast<std::uint64_t>(first) | static_cast<std::uint64_t>(last) << (8 * (n - 4));
+  }
+  if (n == 0) return 0;
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+}  // namespace
+
 PassValues::Key PassValues::Key::Of(std::string_view value) {
-  // Cut to the stored length here too: no copy can run past the two words.
+  static_assert(std::endian::native == std::endian::little, "the key's last byte is its length");
+  // Cut to the stored length here too: no load runs past the value.
   const std::size_t length = std::min(value.size(), MaxValueLength);
-  std::array<char, sizeof(Key)> bytes{};
-  std::memcpy(bytes.data(), value.data(), length);
-  bytes.back() = static_cast<char>(length);
   Key key;
-  std::memcpy(&key, bytes.data(), sizeof key);
+  key.low = LowBytes(value.data(), length);
+  key.high = length > 8 ? LowBytes(value.data() + 8, length - 8) : 0;
+  key.high |= static_cast<std::uint64_t>(length) << 56;
   return key;
 }
 

@@ -1,0 +1,56 @@
+// A pass's values are held as two words each, put together from loads of the value's bytes of
+// several widths: every length and every byte position must come out as the value cut to 14
+// characters, and must match only its equals.
+
+#include "search/pass_values.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zezirere::search {
+namespace {
+
+// A value of `length` characters, all different, with bytes above 127 and a NUL among them.
+std::string ValueOfLength(std::size_t length, char first) {
+  std::string value;
+  for (std::size_t k = 0; k < length; ++k) value += static_cast<char>(first + 37 * k);
+  if (length > 3) value[3] = '\0';
+  return value;
+}
+
+TEST(PassValues, EveryLengthIsHeldCutTo14AndMatchesOnlyItsEquals) {
+  for (std::size_t length = 0; length <= 17; ++length) {
+    const std::string value = ValueOfLength(length, 'A');
+    const std::string cut = value.substr(0, PassValues::MaxValueLength);
+    // Users 2 ... hold the value with one character changed, at each position in turn; user
+    // last holds it as it is.
+    PassValues values;
+    values.Clear();
+    values.Set(1, value);
+    std::int32_t n = 2;
+    for (std::size_t at = 0; at < cut.size(); ++at) {
+      std::string other = value;
+      other[at] = static_cast<char>(other[at] ^ 0x40);
+      values.Set(n++, other);
+    }
+    values.Set(n, value);
+    values.GroupByValue();
+
+    EXPECT_EQ(values.Value(1), cut) << length;
+    EXPECT_EQ(values.Value(n), cut) << length;
+    std::vector<std::int32_t> matches;
+    const std::array<std::string_view, 1> wanted = {values.Value(1)};
+    values.LaterMatches(1, wanted, matches);
+    // An empty value matches nobody; a value cut to 14 matches the value as stored.
+    const std::vector<std::int32_t> expected =
+        cut.empty() ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{n};
+    EXPECT_EQ(matches, expected) << length;
+  }
+}
+
+}  // namespace
+}  // namespace zezirere::search
