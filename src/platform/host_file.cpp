@@ -29,14 +29,14 @@ HostFile::~HostFile() {
 int HostFile::Open(std::string_view dos_name, Mode mode) {
   Close();
   const LookupPurpose purpose =
-      mode == Mode::kCreate ? LookupPurpose::kCreate : LookupPurpose::kOpen;
+      mode == Mode::kWrite ? LookupPurpose::kCreate : LookupPurpose::kOpen;
   const HostName host = LookUp(Drives(), dos_name, purpose);
   if (host.error != 0) return host.error;
 
   // Non-blocking while opening, so that a FIFO or device under the name never hangs the run.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (mode == Mode::kReadOnly) flags |= O_RDONLY;
-  if (mode == Mode::kCreate) flags |= O_WRONLY | O_CREAT | O_TRUNC;
+  if (mode == Mode::kWrite) flags |= O_WRONLY | O_CREAT;
   if (mode == Mode::kAppend) flags |= O_RDWR;
   const int fd = ::open(host.path.c_str(), flags, 0666);
   if (fd < 0) return DosCodeFromErrno(errno, true);

@@ -9,7 +9,9 @@ namespace zezirere::platform {
 // of a failure is kept for the caller to report or to examine.
 class HostFile {
  public:
-  enum class Mode { kReadOnly, kCreate, kAppend };
+  // kWrite: write-only, created where missing; an existing file keeps its contents, for the
+  // caller to empty.
+  enum class Mode { kReadOnly, kWrite, kAppend };
 
   HostFile() = default;
   HostFile(const HostFile&) = delete;

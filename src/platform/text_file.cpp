@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -18,6 +19,9 @@ namespace {
 // A report of many megabytes goes out in writes of a megabyte: a sixteenth of the system calls
 // of 64 KB writes, and a sixth less system time.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
+// A file this large is emptied while the run goes on (a smaller one at once): giving back its
+// blocks takes longer than starting a thread to wait for that.
+constexpr off_t kEmptiedAside = 4 * 1024 * 1024;
 // Reading stops between pieces to act on signals.
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
@@ -76,6 +80,7 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::Create(std::string_view dos_name) {
+  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
@@ -83,11 +88,21 @@ void TextFileWriter::Create(std::string_view dos_name) {
   ended_ = 0;
   size_ = 0;
   line_open_ = false;
-  const int code = file_.Open(dos_name, HostFile::Mode::kCreate);
+  const int code = file_.Open(dos_name, HostFile::Mode::kWrite);
   if (code != 0) Fail(code, "create");
+  struct stat info {};
+  if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "create");
+  if (info.st_size == 0) return;
+  if (info.st_size < kEmptiedAside) {
+    const int error = EmptyFile(file_.fd());
+    if (error != 0) Fail(DosCodeFromErrno(error, true), "create");
+    return;
+  }
+  emptying_.Start(file_.fd());
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
+  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   ended_ = 0;
@@ -179,10 +194,21 @@ void TextFileWriter::Close() {
   if (code != 0) Fail(code, "close");
 }
 
+void TextFileWriter::FinishEmptying() {
+  const int error = emptying_.Finish();
+  if (error == 0) return;
+  // Nothing is written over what the file still holds.
+  pending_.clear();
+  ended_ = 0;
+  Fail(DosCodeFromErrno(error, true), "create");
+}
+
 void TextFileWriter::Flush() {
   // Nothing of a line that was begun and never ended.
   pending_.resize(ended_);
-  if (!file_.is_open() || pending_.empty()) return;
+  if (!file_.is_open()) return;
+  FinishEmptying();
+  if (pending_.empty()) return;
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::pwrite(file_.fd(), pending_.data() + done, pending_.size() - done,
@@ -210,6 +236,10 @@ std::string AsOneLine(std::string_view characters) {
   std::string line(characters);
   MakeOneLine(line.data(), line.data() + line.size());
   return line;
+}
+
+OneLine::OneLine(std::string characters) : characters_(std::move(characters)) {
+  MakeOneLine(characters_.data(), characters_.data() + characters_.size());
 }
 
 void TextFileWriter::Fail(int code, std::string_view operation) {

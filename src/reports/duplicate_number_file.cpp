@@ -1,5 +1,6 @@
 #include "reports/duplicate_number_file.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -199,6 +200,8 @@ void ResetPhaseState() {
 void UpdateDuplicateNumberFile() {
   ResetPhaseState();
   search::OpenUserDatabase();
+  ValuesOfRecord.resize(static_cast<std::size_t>(std::max(search::UserCount, 0)) + 1);
+  ValuesTaken.resize(ValuesOfRecord.size());
   ShowFileCounter();
   screen::ParkCursor();
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <thread>
+
+namespace zezirere::platform {
+
+// Empties the open file fd; returns 0 or the errno of the failure.
+int EmptyFile(int fd);
+
+// Empties an open file on a thread of its own while the run goes on. Emptying a file of some
+// megabytes gives its blocks back, and a file system that tells the disk of every freed block
+// waits for the disk to answer; the run meanwhile prepares what it will write. Where no thread
+// can be started the file is emptied at once.
+class BackgroundTruncation {
+ public:
+  BackgroundTruncation() = default;
+  BackgroundTruncation(const BackgroundTruncation&) = delete;
+  BackgroundTruncation& operator=(const BackgroundTruncation&) = delete;
+  // Waits for the truncation; its outcome is lost.
+  ~BackgroundTruncation();
+
+  // Starts emptying fd, which stays open until Finish returns.
+  void Start(int fd);
+  // Waits until the file is empty; returns 0 or the errno of a failed truncation. 0 when none
+  // was started.
+  int Finish();
+
+ private:
+  std::thread thread_;
+  int error_ = 0;
+};
+
+}  // namespace zezirere::platform
