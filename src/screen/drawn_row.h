@@ -13,7 +13,8 @@ namespace zezirere::screen {
 template <typename Shown>
 class DrawnRow {
  public:
-  explicit DrawnRow(std::uint8_t row) : row_(row) {}
+  // Made at compile time: the routines that keep one are called at every step of a loop.
+  explicit constexpr DrawnRow(std::uint8_t row) : row_(row) {}
 
   // Any value comparable with and assignable to Shown: a name is given as a view.
   template <typename Value>
