@@ -20,10 +20,12 @@ std::string RealPath(const std::string& path) {
   return resolved;
 }
 
+// getcwd gives the directory's path without symbolic links, dots or double dots already: every
+// file of a run is looked up from it.
 std::string HostCurrentDirectory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
-  return RealPath(buffer);
+  return buffer;
 }
 
 // The names of path below base, or none when base does not contain path.
@@ -64,6 +66,8 @@ std::string Join(const std::string& directory, const std::string& name) {
 struct EntryLookup {
   std::string path;
   int host_errno = 0;
+  bool is_directory = false;
+  bool is_directory_known = false;  // the entry was found by its exact name and looked at
 };
 
 // The entry of directory that is name, exactly or else case-insensitively.
@@ -71,7 +75,7 @@ EntryLookup FindEntry(const std::string& directory, const std::string& name) {
   if (name.find('\0') != std::string::npos) return {{}, ENOENT};
   const std::string exact = Join(directory, name);
   struct stat info {};
-  if (::stat(exact.c_str(), &info) == 0) return {exact, 0};
+  if (::stat(exact.c_str(), &info) == 0) return {exact, 0, S_ISDIR(info.st_mode), true};
   if (errno != ENOENT) return {{}, errno};
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
@@ -84,6 +88,12 @@ EntryLookup FindEntry(const std::string& directory, const std::string& name) {
   }
   if (best.empty()) return {{}, ENOENT};
   return {Join(directory, best), 0};
+}
+
+bool IsDirectory(const EntryLookup& entry) {
+  if (entry.is_directory_known) return entry.is_directory;
+  struct stat info {};
+  return ::stat(entry.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -149,12 +159,7 @@ HostName LookUp(const DriveMap& drives, std::string_view name, LookupPurpose pur
       return {Join(host, file.components[i]), 0};
     }
     if (entry.host_errno != 0) return {{}, DosCodeFromErrno(entry.host_errno, last)};
-    if (!last) {
-      struct stat info {};
-      if (::stat(entry.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return {{}, dos_code::kPathNotFound};
-      }
-    }
+    if (!last && !IsDirectory(entry)) return {{}, dos_code::kPathNotFound};
     host = std::move(entry.path);
   }
   return {host, 0};
