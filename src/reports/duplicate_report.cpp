@@ -137,7 +137,7 @@ const platform::OneLine& EntryLineOf(std::int32_t record) {
   return line;
 }
 
-// The record buffer is left as the pair's reading left it, holding its second user.
+// The record buffer is left holding either user of the pair: the next pair reads its own.
 void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine(EntryLineOf(pair.FirstRecord));
   report.WriteLine(EntryLineOf(pair.SecondRecord));
