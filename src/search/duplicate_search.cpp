@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "search/pair_table.h"
 #include "search/pass_values.h"
 #include "search/user_database.h"
+#include "search/user_values.h"
 #include "text/bounded_string.h"
 #include "text/counter_line.h"
 #include "text/string_helpers.h"
@@ -26,8 +26,6 @@ namespace zezirere::search {
 namespace {
 
 using namespace screen::color;
-
-enum class Field { kVoice, kData, kFax, kPassword };
 
 struct Pass {
   Field loaded;
@@ -41,47 +39,16 @@ constexpr std::array<Pass, 4> kPasses = {{
     {Field::kPassword, "   Checking against Passwords...    "},
 }};
 
-std::string_view FieldOf(const UserRecordBuffer& record, Field field) {
-  switch (field) {
-    case Field::kVoice:
-      return record.VoicePhone();
-    case Field::kData:
-      return record.DataPhone();
-    case Field::kFax:
-      return record.FaxPhone();
-    case Field::kPassword:
-      return record.Password();
-  }
-  return {};
-}
-
-// The earlier user of the comparisons: the values compared, whole as stored, seen in the
-// record buffer until the next record is read.
-struct EarlierUser {
-  std::array<std::string_view, 3> values;
-  std::size_t value_count = 0;
-  std::span<const std::string_view> compared() const { return {values.data(), value_count}; }
-};
-
 constexpr std::string_view kFifteenSpaces = "               ";
-
-// The user of the outer loop's step, as its record stands in the buffer.
-EarlierUser TakeEarlierUser(Field loaded) {
-  if (loaded == Field::kPassword) return {{UserRecord.Password()}, 1};
-  return {{UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone()}, 3};
-}
 
 void WriteAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
   screen::GotoRowCol(row, column);
   screen::WriteText(text);
 }
 
-void LoadPassValues(PassValues& values, Field field) {
+void LoadPassValues(PassValues& values, const UserValues& users, Field field) {
   values.Clear();
-  for (std::int32_t n = 1; n <= UserCount; ++n) {
-    ReadUserRecord(n);
-    values.Set(n, FieldOf(UserRecord, field));
-  }
+  for (std::int32_t n = 1; n <= UserCount; ++n) values.Set(n, users.Stored(n, field));
   values.GroupByValue();
 }
 
@@ -148,9 +115,11 @@ void ShowMatch(std::string_view earlier_name, const EarlierShown& earlier, std::
   screen::ParkCursor();
 }
 
-void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
+void CompareUsers(const PassValues& values, const UserValues& users, Field loaded,
+                  int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
+  UserValues::WantedRoom wanted;
   std::string earlier_name;
   // The words after the user's number are the same at every step.
   text::BoundedString<40> of_users{" of "};
@@ -161,14 +130,13 @@ void CompareUsers(const PassValues& values, Field loaded, int pass_number) {
     screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
-    ReadUserRecord(i);
-    const EarlierUser earlier = TakeEarlierUser(loaded);
     WriteAt(31, 10, counter.Show(i));
     screen::ParkCursor();
 
-    values.LaterMatches(i, earlier.compared(), matches);
+    values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
     if (matches.empty()) continue;
-    // Kept apart: showing a match reads the later user's record into the buffer.
+    // The earlier user's name, kept apart: showing a match reads the later user's record.
+    ReadUserRecord(i);
     earlier_name = UserRecord.UserName();
     earlier_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
@@ -184,6 +152,8 @@ void RunDuplicateSearch() {
   ResetPairTable();
   OpenUserDatabase();
   CheckDatabaseSize();
+  UserValues users;
+  users.Read();
   PassValues values;
   for (std::size_t p = 0; p < kPasses.size(); ++p) {
     const Pass& pass = kPasses[p];
@@ -192,10 +162,10 @@ void RunDuplicateSearch() {
     screen::SetColors(kBlue, kLightCyan);
     WriteAt(25, 19, pass.caption);
     screen::ParkCursor();
-    LoadPassValues(values, pass.loaded);
+    LoadPassValues(values, users, pass.loaded);
     screen::SetColors(kBlue, kWhite);
     if (pass.loaded == Field::kPassword) MarkPhonePairsEnd();
-    CompareUsers(values, pass.loaded, static_cast<int>(p) + 1);
+    CompareUsers(values, users, pass.loaded, static_cast<int>(p) + 1);
   }
   CloseUserDatabase();
 }

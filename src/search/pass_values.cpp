@@ -65,10 +65,10 @@ void PassValues::Clear() {
   slots_.clear();
 }
 
-void PassValues::Set(std::int32_t n, std::string_view value) {
+void PassValues::Set(std::int32_t n, const Key& value) {
   if (values_.size() <= static_cast<std::size_t>(n))
     values_.resize(static_cast<std::size_t>(n) + 1);
-  values_[static_cast<std::size_t>(n)] = Key::Of(value);
+  values_[static_cast<std::size_t>(n)] = value;
 }
 
 void PassValues::GroupByValue() {
@@ -113,22 +113,19 @@ std::size_t PassValues::SlotOf(const Key& value) const {
   return slot;
 }
 
-void PassValues::LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
+void PassValues::LaterMatches(std::int32_t i, std::span<const Key> wanted,
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
   if (slots_.empty()) return;
   int groups_found = 0;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
-    const std::string_view value = wanted[k];
-    // A value longer than 14 characters equals no stored value; one that repeats an earlier
-    // wanted value adds nobody new.
-    if (value.empty() || value.size() > MaxValueLength) continue;
-    if (std::find(wanted.begin(), wanted.begin() + static_cast<long>(k), value) !=
+    const Key& key = wanted[k];
+    // A value that repeats an earlier wanted value adds nobody new.
+    if (std::find(wanted.begin(), wanted.begin() + static_cast<long>(k), key) !=
         wanted.begin() + static_cast<long>(k)) {
       continue;
     }
     // User i's own value was placed in its group already.
-    const Key key = Key::Of(value);
     const std::int32_t group = key == values_[static_cast<std::size_t>(i)]
                                    ? group_of_[static_cast<std::size_t>(i)]
                                    : slots_[SlotOf(key)];

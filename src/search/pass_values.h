@@ -20,22 +20,6 @@ class PassValues {
  public:
   static constexpr std::size_t MaxValueLength = 14;
 
-  void Clear();
-  // The value of user n; users are set in ascending order.
-  void Set(std::int32_t n, std::string_view value);
-  // After the last Set: the users grouped by value, for LaterMatches.
-  void GroupByValue();
-  std::string_view Value(std::int32_t n) const {
-    return values_[static_cast<std::size_t>(n)].view();
-  }
-
-  // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
-  void LaterMatches(std::int32_t i, std::span<const std::string_view> wanted,
-                    std::vector<std::int32_t>& matches) const;
-
- private:
-  static constexpr std::int32_t kNoGroup = -1;
-
   // A value as two machine words: its characters, zeros after them, its length in the last
   // byte. Two values are equal exactly when their words are, so a probe compares two words and
   // hashes two words instead of walking characters.
@@ -47,6 +31,25 @@ class PassValues {
     friend bool operator==(const Key&, const Key&) = default;
   };
   static_assert(MaxValueLength + 2 <= sizeof(Key));
+
+  void Clear();
+  // The value of user n; users are set in ascending order.
+  void Set(std::int32_t n, std::string_view value) { Set(n, Key::Of(value)); }
+  void Set(std::int32_t n, const Key& value);
+  // After the last Set: the users grouped by value, for LaterMatches.
+  void GroupByValue();
+  std::string_view Value(std::int32_t n) const {
+    return values_[static_cast<std::size_t>(n)].view();
+  }
+
+  // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
+  // The wanted values are of 1 to MaxValueLength characters: a longer value equals no stored
+  // one.
+  void LaterMatches(std::int32_t i, std::span<const Key> wanted,
+                    std::vector<std::int32_t>& matches) const;
+
+ private:
+  static constexpr std::int32_t kNoGroup = -1;
 
   // The slot of the value's group in slots_, or of the empty slot where it would go.
   std::size_t SlotOf(const Key& value) const;

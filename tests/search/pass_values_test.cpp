@@ -43,12 +43,11 @@ TEST(PassValues, EveryLengthIsHeldCutTo14AndMatchesOnlyItsEquals) {
     EXPECT_EQ(values.Value(1), cut) << length;
     EXPECT_EQ(values.Value(n), cut) << length;
     std::vector<std::int32_t> matches;
-    const std::array<std::string_view, 1> wanted = {values.Value(1)};
+    // A value cut to 14 matches the value as stored; an empty one is never looked for.
+    if (cut.empty()) continue;
+    const std::array<PassValues::Key, 1> wanted = {PassValues::Key::Of(cut)};
     values.LaterMatches(1, wanted, matches);
-    // An empty value matches nobody; a value cut to 14 matches the value as stored.
-    const std::vector<std::int32_t> expected =
-        cut.empty() ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{n};
-    EXPECT_EQ(matches, expected) << length;
+    EXPECT_EQ(matches, std::vector<std::int32_t>{n}) << length;
   }
 }
 
