@@ -66,7 +66,9 @@ void ShowPairCount() {
     WriteAt(kColumn, kRow, kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::DecimalText(PairCount));
+  // Shown after every pair found, so counted up in place.
+  static text::CounterLine count{""};
+  screen::WriteText(count.Show(PairCount));
   label.Drew(attribute);
 }
 
