@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace zezirere::reports {
@@ -19,10 +18,23 @@ class IdPairSet {
   void Clear();
 
  private:
+  static constexpr std::uint32_t kNoNumber = 0xFFFFFFFF;
+
+  // An open-addressed table from ID to number: two lookups for every pair the report meets,
+  // and not an allocation for every ID.
+  struct Slot {
+    std::int32_t id = 0;
+    std::uint32_t number = kNoNumber;  // kNoNumber: an empty slot
+  };
+
   // The bit of the pair, or -1 when an ID was not numbered.
   std::int64_t BitOf(std::int32_t first_id, std::int32_t second_id) const;
+  // The slot that holds the ID, or the empty slot where it would go.
+  std::size_t SlotOf(std::int32_t id) const;
+  std::uint32_t NumberOf(std::int32_t id) const { return slots_[SlotOf(id)].number; }
 
-  std::unordered_map<std::int32_t, std::uint32_t> numbers_;
+  std::vector<Slot> slots_;
+  std::uint64_t count_ = 0;  // IDs numbered
   std::vector<std::uint64_t> bits_;
 };
 
