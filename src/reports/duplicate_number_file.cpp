@@ -102,13 +102,18 @@ void OpenNumberFile(TextFileWriter& file) {
   for (const std::string& line : DescriptionBlock(CreatedStamp)) file.WriteLine(line);
 }
 
-// The values of the record just read.
-WorkingValues TakeWorkingValues(std::int32_t record) {
+// Room for the values of records up to `record`, made before any are taken for a pair: the
+// values are handed out where they are kept.
+void MakeRoomForValues(std::int32_t record) {
   const auto at = static_cast<std::size_t>(record);
-  if (at >= ValuesOfRecord.size()) {
-    ValuesOfRecord.resize(at + 1);
-    ValuesTaken.resize(at + 1);
-  }
+  if (at < ValuesOfRecord.size()) return;
+  ValuesOfRecord.resize(at + 1);
+  ValuesTaken.resize(at + 1);
+}
+
+// The values of the record just read.
+const WorkingValues& TakeWorkingValues(std::int32_t record) {
+  const auto at = static_cast<std::size_t>(record);
   if (!ValuesTaken[at]) {
     ValuesOfRecord[at] = {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
                           UserRecord.UserName()};
@@ -168,12 +173,13 @@ void HandlePair(TextFileWriter& file, std::int32_t i, std::int32_t n) {
   if (!ListedByReport(i)) return;
 
   const search::DupePair& pair = search::PairEntry(i);
+  MakeRoomForValues(std::max(pair.FirstRecord, pair.SecondRecord));
   search::ReadUserRecord(pair.FirstRecord);
   ShowPairUser(12, UserRecord.UserName());
-  const WorkingValues first = TakeWorkingValues(pair.FirstRecord);
+  const WorkingValues& first = TakeWorkingValues(pair.FirstRecord);
   search::ReadUserRecord(pair.SecondRecord);
   ShowPairUser(13, UserRecord.UserName());
-  const WorkingValues second = TakeWorkingValues(pair.SecondRecord);
+  const WorkingValues& second = TakeWorkingValues(pair.SecondRecord);
 
   if (VoiceTest(first, second))
     ConsiderCandidate(file, first.voice, VoiceCandidates, first, second);
