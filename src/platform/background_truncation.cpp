@@ -9,12 +9,16 @@
 #include <utility>
 
 namespace zezirere::platform {
+namespace {
+
 int EmptyFile(int fd) {
   while (::ftruncate(fd, 0) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
+
+}  // namespace
 
 BackgroundTruncation::~BackgroundTruncation() {
   Finish();

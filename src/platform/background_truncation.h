@@ -4,13 +4,10 @@
 
 namespace zezirere::platform {
 
-// Empties the open file fd; returns 0 or the errno of the failure.
-int EmptyFile(int fd);
-
-// Empties an open file on a thread of its own while the run goes on. Emptying a file of some
-// megabytes gives its blocks back, and a file system that tells the disk of every freed block
-// waits for the disk to answer; the run meanwhile prepares what it will write. Where no thread
-// can be started the file is emptied at once.
+// Empties an open file on a thread of its own while the run goes on. Emptying a file gives its
+// blocks back, and a file system that tells the disk of every freed block waits for the disk to
+// answer (more than half a millisecond for a report of 300 KB here); the run meanwhile prepares
+// what it will write. Where no thread can be started the file is emptied at once.
 class BackgroundTruncation {
  public:
   BackgroundTruncation() = default;

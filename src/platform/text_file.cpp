@@ -19,9 +19,6 @@ namespace {
 // A report of many megabytes goes out in writes of a megabyte: a sixteenth of the system calls
 // of 64 KB writes, and a sixth less system time.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
-// A file this large is emptied while the run goes on (a smaller one at once): giving back its
-// blocks takes longer than starting a thread to wait for that.
-constexpr off_t kEmptiedAside = 4 * 1024 * 1024;
 // Reading stops between pieces to act on signals.
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
@@ -92,13 +89,9 @@ void TextFileWriter::Create(std::string_view dos_name) {
   if (code != 0) Fail(code, "create");
   struct stat info {};
   if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "create");
-  if (info.st_size == 0) return;
-  if (info.st_size < kEmptiedAside) {
-    const int error = EmptyFile(file_.fd());
-    if (error != 0) Fail(DosCodeFromErrno(error, true), "create");
-    return;
-  }
-  emptying_.Start(file_.fd());
+  // Emptied while the run goes on: even a report of some hundred kilobytes takes longer to give
+  // back its blocks than a thread takes to start.
+  if (info.st_size > 0) emptying_.Start(file_.fd());
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {

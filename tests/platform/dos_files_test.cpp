@@ -351,7 +351,7 @@ TEST(TextFile, AppendWithoutLinesLeavesAnOpenLastLineAsItWas) {
   EXPECT_EQ(tree.ReadFile("f.dup"), "old");
 }
 
-// Creating a file empties the one it replaces, a large one while lines are gathered: however the
+// Creating a file empties the one it replaces while lines are gathered: however the
 // writer ends (closed, abandoned, with or without lines, with lines past a whole write), the file
 // holds exactly the lines written and nothing of what it held.
 TEST(TextFile, CreatingReplacesAFileOfAnySizeWhateverIsWritten) {
