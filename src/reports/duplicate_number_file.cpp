@@ -157,7 +157,8 @@ bool IsKnown(std::string_view candidate, Candidates& candidates) {
 void ConsiderCandidate(TextFileWriter& file, std::string_view candidate, Candidates& candidates,
                        const WorkingValues& first, const WorkingValues& second) {
   if (IsKnown(candidate, candidates)) return;
-  file.WriteLine(NumberLine(candidate, first.name, second.name));
+  AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
+  file.EndLine();
   ++NewNumberCount;
   ShowFileCounter();
 }

@@ -24,10 +24,14 @@ std::array<std::string, 14> DescriptionBlock(std::string_view stamp) {
   };
 }
 
-std::string NumberLine(std::string_view number, std::string_view first_name,
-                       std::string_view second_name) {
-  return text::PadRight(number, 12, 0) + std::string(5, ' ') + text::PadRight(first_name, 21, 1) +
-         " Duped with" + std::string(5, ' ') + std::string(second_name);
+void AppendNumberLine(std::string& out, std::string_view number, std::string_view first_name,
+                      std::string_view second_name) {
+  text::AppendPadRight(out, number, 12, 0);
+  out.append(5, ' ');
+  text::AppendPadRight(out, first_name, 21, 1);
+  out.append(" Duped with");
+  out.append(5, ' ');
+  out.append(second_name);
 }
 
 std::string SummaryLine(long long count, std::string_view stamp) {
