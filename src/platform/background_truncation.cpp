@@ -18,6 +18,23 @@ int EmptyFile(int fd) {
   return 0;
 }
 
+// Every signal blocked for the calling thread while it lives; however it is left, the mask is
+// as it was.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before_);
+  }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
 }  // namespace
 
 BackgroundTruncation::~BackgroundTruncation() {
@@ -26,17 +43,14 @@ BackgroundTruncation::~BackgroundTruncation() {
 
 void BackgroundTruncation::Start(int fd) {
   Finish();
-  // The thread takes no signal: every signal of the run is the main thread's to act on.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
+  // The thread takes no signal: every signal of the run is the main thread's to act on. The
+  // thread is started with every signal blocked, and takes that mask with it.
+  const SignalsBlocked blocked;
   try {
     thread_ = std::thread([this, fd] { error_ = EmptyFile(fd); });
   } catch (const std::system_error&) {
     error_ = EmptyFile(fd);
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 int BackgroundTruncation::Finish() {
