@@ -181,5 +181,31 @@ TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
   ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), tree.ReadFile("output.txt"));
 }
 
+// A report of megabytes from an earlier run is emptied on a thread of its own while the new one
+// is gathered: a signal still ends the run as it would otherwise, and the file holds the new
+// lines only, nothing of the old report.
+TEST(InterruptedWithOutputToAFile, SigtermWhileAnOldReportIsReplacedKeepsOnlyTheNewLines) {
+  DosTree tree;
+  WriteCrowdedBbs(tree);
+  tree.WriteText(kLog, std::string(6 << 20, '\x01'));
+  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
+  ASSERT_GT(program, 0);
+
+  const bool under_way = TmuxSession::WaitFor(
+      [&] {
+        const std::string log = tree.ReadFile(kLog);
+        return log.size() > 4096 && log.front() == '=';
+      },
+      kRunTimeout);
+  ::kill(program, SIGTERM);
+  const int exit_code = WaitForExit(program);
+
+  ASSERT_TRUE(under_way);
+  EXPECT_EQ(exit_code, 143);
+  const std::string log = tree.ReadFile(kLog);
+  EXPECT_EQ(log.find('\x01'), std::string::npos) << "old report left in the file";
+  ExpectEveryLineWrittenSoFar(log, tree.ReadFile("output.txt"));
+}
+
 }  // namespace
 }  // namespace zezirere::faults
