@@ -9,12 +9,12 @@
 
 namespace zezirere::platform {
 
+class OneLine;
+
 // A text file being written: every line ends with CR LF, no end-of-file mark is written. Lines
 // are gathered and written in large pieces; closing, or leaving the run any way that unwinds,
 // writes what is gathered. A write that fails cuts the file back to its last whole line, so a
 // reader never finds half a line, and throws DosError.
-class OneLine;
-
 class TextFileWriter {
  public:
   TextFileWriter() = default;
@@ -22,8 +22,9 @@ class TextFileWriter {
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   ~TextFileWriter();
 
-  // Creates the file, replacing one of the same name: an existing file is emptied by the first
-  // write or by Close, whichever comes first, and until then holds what it held.
+  // Creates the file, replacing one of the same name: an existing file is emptied before the
+  // first write, at Close or when the writer goes, whichever comes first, and until then holds
+  // what it held.
   void Create(std::string_view dos_name);
   // Opens an existing file to add lines at its end, first cutting it at the first end-of-file
   // mark (byte 26) in its last 128 bytes. When what stays ends inside a line (no line end after
