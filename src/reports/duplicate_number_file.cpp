@@ -43,11 +43,11 @@ struct WorkingValues {
 std::unordered_set<std::string> KnownNumbers;
 // Creating run: the voice and the data candidates of the pairs handled so far, compared exactly.
 // The candidate asked about last is known from then on, whatever the answer was: a crowded run
-// asks about the same number for most of its pairs.
+// asks about the same number for most of its pairs. A candidate is a number, never empty, so an
+// empty `last` stands for none yet.
 struct Candidates {
   std::unordered_set<std::string> kept;
   std::string last;
-  bool has_last = false;
 };
 Candidates VoiceCandidates;
 Candidates DataCandidates;
@@ -142,9 +142,8 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
 bool IsKnown(std::string_view candidate, Candidates& candidates) {
   if (CreatingRun) {
-    if (candidates.has_last && candidate == candidates.last) return true;
+    if (!candidates.last.empty() && candidate == candidates.last) return true;
     candidates.last = candidate;
-    candidates.has_last = true;
     // Looked up before it is kept: most candidates of a crowded run are known already.
     if (candidates.kept.contains(candidates.last)) return true;
     candidates.kept.insert(candidates.last);

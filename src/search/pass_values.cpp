@@ -13,10 +13,6 @@ std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
-}  // namespace
-
-namespace {
-
 // n bytes (at most 8) of p as the low bytes of a word, the others zero, in the byte order of
 // the word's memory image. Made of whole loads, some of them overlapping, instead of bytes
 // stored one by one into a word read back at once: that read would wait for the stores.

@@ -28,6 +28,14 @@ class TerminalDisplayTest : public ::testing::Test {
     return bytes;
   }
 
+  // The screen mode entered and its first frame shown, the bytes of both taken: what a test
+  // looks at comes after them.
+  void ShowFirstFrame(const ScreenModel& screen) {
+    display_->EnterScreenMode();
+    display_->ShowBeforeWait(screen);
+    Sent();
+  }
+
   // Every cell of the terminal shows the model's cell in the expected colours.
   void ExpectPictureShows(const ScreenModel& screen, int columns, int rows) {
     EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
@@ -70,9 +78,7 @@ TEST_F(TerminalDisplayTest, DosColoursBecomeAnsiColoursWithBlink) {
   };
   for (const auto& c : cases) {
     Open(80, 25);
-    display_->EnterScreenMode();
-    display_->ShowBeforeWait(ClearedScreen(c.attribute));
-    Sent();
+    ShowFirstFrame(ClearedScreen(c.attribute));
     EXPECT_EQ(picture_->At(1, 1).colours, c.colours) << "attribute " << int{c.attribute};
     EXPECT_EQ(picture_->At(80, 25).colours, c.colours) << "attribute " << int{c.attribute};
   }
@@ -89,9 +95,7 @@ TEST_F(TerminalDisplayTest, AnnouncedTrueColourUsesTheVgaPalette) {
   };
   for (const auto& c : cases) {
     Open(80, 25, TerminalColours::kVga24Bit);
-    display_->EnterScreenMode();
-    display_->ShowBeforeWait(ClearedScreen(c.attribute));
-    Sent();
+    ShowFirstFrame(ClearedScreen(c.attribute));
     EXPECT_EQ(picture_->At(40, 12).colours, c.colours);
   }
 }
@@ -144,9 +148,7 @@ TEST_F(TerminalDisplayTest, EnteringHidesTheCursorAndStopsAutowrapFinishingGives
 TEST_F(TerminalDisplayTest, SecondFrameSendsOnlyTheChangedCells) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
-  display_->EnterScreenMode();
-  display_->ShowBeforeWait(screen);
-  Sent();
+  ShowFirstFrame(screen);
 
   WriteAt(screen, 10, 5, "ab", 0x1F);
   WriteAt(screen, 70, 20, "c", 0x1F);
@@ -167,9 +169,7 @@ TEST_F(TerminalDisplayTest, SecondFrameSendsOnlyTheChangedCells) {
 TEST_F(TerminalDisplayTest, LastFrameAfterCtrlCDrawsEveryCellAgain) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x1F);
-  display_->EnterScreenMode();
-  display_->ShowBeforeWait(screen);
-  Sent();
+  ShowFirstFrame(screen);
 
   WriteAt(screen, 31, 18, "Unique matches: 4711", 0x1B);
   display_->ShowBeforeWait(screen);
@@ -206,9 +206,7 @@ TEST_F(TerminalDisplayTest, ResizeDrawsEverythingAgainAtTheNewSize) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
   WriteAt(screen, 1, 1, "first row", 0x1F);
-  display_->EnterScreenMode();
-  display_->ShowBeforeWait(screen);
-  Sent();
+  ShowFirstFrame(screen);
 
   terminal_->SetSize(40, 10);
   picture_ = std::make_unique<TerminalPicture>(40, 10);
@@ -228,9 +226,7 @@ TEST_F(TerminalDisplayTest, SuspendHandsTheTerminalBackAndResumeDrawsItAgain) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
   WriteAt(screen, 5, 21, " ", 0x00);
-  display_->EnterScreenMode();
-  display_->ShowBeforeWait(screen);
-  Sent();
+  ShowFirstFrame(screen);
 
   display_->Suspend(screen);
   EXPECT_NE(Sent().find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;6H"), std::string::npos);

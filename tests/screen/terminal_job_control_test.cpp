@@ -67,6 +67,15 @@ class TerminalJobControlTest : public ::testing::Test {
     EXPECT_EQ(pane_->Format("#{wrap_flag}"), "1");
   }
 
+  // kill ends the stopped background job (continuing it after SIGTERM, as a shell does): it ends
+  // with 143, the shell has its modes back, and nothing was drawn from the background.
+  void KillTheJobFromTheShell() {
+    Command("clear; kill %1");
+    ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
+    ExpectShellRunsWithItsModes(-1);
+    EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
+  }
+
   // How often the pane shows the shell's report of a stopped job.
   int StopsShown() const {
     const std::string text = pane_->Text();
@@ -145,11 +154,7 @@ TEST_F(TerminalJobControlTest, CtrlZThenBgThenSigtermEndsTheRunWithoutStoppingAg
   EXPECT_NE(Jobs().find("Stopped (tty output)"), std::string::npos) << Note("jobs");
   EXPECT_TRUE(pane_->CursorShown());
 
-  // kill continues the stopped job after sending SIGTERM, as a shell does.
-  Command("clear; kill %1");
-  ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
-  ExpectShellRunsWithItsModes(-1);
-  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
+  KillTheJobFromTheShell();
 }
 
 // SIGSTOP cannot be caught, so nothing is handed back before it: continued in the background
@@ -173,10 +178,7 @@ TEST_F(TerminalJobControlTest, SigstopThenBgGivesTheTerminalBackAndSigtermEndsTh
   EXPECT_TRUE(pane_->CursorShown());
   EXPECT_EQ(pane_->Format("#{wrap_flag}"), "1");
 
-  Command("clear; kill %1");
-  ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
-  ExpectShellRunsWithItsModes(-1);
-  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
+  KillTheJobFromTheShell();
 }
 
 // Output to a file, keys from the terminal: the run works on in the background, where what is
