@@ -2,42 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/held_records.h"
 #include "platform/host_file.h"
 
 namespace zezirere::platform {
-
-// Gives back the memory of a file held in memory: mapped pages or, where mapping failed, the
-// heap's.
-struct HeldMemoryRelease {
-  std::size_t mapped_size = 0;
-  void operator()(std::uint8_t* memory) const;
-};
 
 // A file read by fixed-size records: opened read-only, never written. Every failure throws
 // DosError with the operation and the file's DOS name.
 class RecordFile {
  public:
-  // Opens the file for reading. When it is no larger than cache_limit bytes its records are held
-  // in memory, as a disk cache would hold them; reads then cost no system call. The copy is kept
-  // after Close: opening the same file again while it is unchanged (device, inode, size,
-  // modification and change times) reads nothing, any change reads it anew.
-  void Open(std::string_view dos_name, std::size_t record_size, std::size_t cache_limit = 0);
+  // Opens the file for reading. When it is no larger than cache_limit bytes its whole records are
+  // held in memory, as a disk cache would hold them, each as far as `reach` (null: whole); reads
+  // then cost no system call. The copy is kept after Close: opening the same file again while it
+  // is unchanged (device, inode, size, modification and change times) reads nothing, any change
+  // reads it anew.
+  void Open(std::string_view dos_name, std::size_t record_size, std::size_t cache_limit = 0,
+            RecordReach reach = nullptr);
   void Close();
   bool is_open() const { return file_.is_open(); }
 
   // The number of whole records; a trailing partial record is not counted.
   std::int64_t RecordCount() const;
   void Seek(std::int64_t record);
-  // Reads the record at the current position into `into` (record_size bytes) and moves on.
-  // Less than a whole record is code 100.
+  // Reads the record at the current position into `into` (record_size bytes) and moves on; of a
+  // held record, the bytes past its reach read as zeros. Less than a whole record is code 100.
   void Read(std::span<std::uint8_t> into);
   // Read, without the copy when the file is held in memory: the bytes are handed out where they
-  // lie, valid until the next Open. Otherwise they are read into `into`, which is returned.
+  // lie, as far as the record's reach, valid until the next Open. Otherwise the whole record is
+  // read into `into`, which is returned.
   std::span<const std::uint8_t> ReadHeld(std::span<std::uint8_t> into);
 
  private:
@@ -63,13 +59,12 @@ class RecordFile {
   std::size_t record_size_ = 1;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
+  RecordReach reach_ = nullptr;
   bool cached_ = false;
-  static std::unique_ptr<std::uint8_t[], HeldMemoryRelease> AllocateHeld(std::size_t bytes);
 
   // Kept from one open to the next: each phase of a run opens the same file again.
-  std::unique_ptr<std::uint8_t[], HeldMemoryRelease> cache_;
-  std::size_t cache_capacity_ = 0;
-  Identity cached_identity_;  // the state of the file that cache_ holds; size -1: none
+  HeldRecords held_;
+  Identity cached_identity_;  // the state of the file that held_ holds; size -1: none
 };
 
 }  // namespace zezirere::platform

@@ -158,9 +158,8 @@ TEST(RecordFile, ReopeningReadsAFileThatChangedSinceTheLastOpen) {
   }
 }
 
-// A file is held whole whatever memory holds it: a small one in ordinary pages, one of some
-// megabytes in large pages where the system gives them; a file grown past the copy's room gets
-// new memory, a smaller one reuses it.
+// A file is held whole whatever its size, read a chunk at a time: a file grown past the copy's
+// room gets new memory, a smaller one reuses it.
 TEST(RecordFile, HeldCopiesOfAnySizeHoldEveryRecord) {
   DosTree tree;
   tree.Enter("");
@@ -183,6 +182,56 @@ TEST(RecordFile, HeldCopiesOfAnySizeHoldEveryRecord) {
     }
     EXPECT_TRUE(seen == bytes) << records << " records";
     file.Close();
+  }
+}
+
+// A reach the record's first byte gives, the reader's way of saying how far it reads; more
+// than the record is the whole record.
+std::size_t ReachOfFirstByte(std::span<const std::uint8_t> record) {
+  return record[0];
+}
+
+std::size_t ReachOfSecondByte(std::span<const std::uint8_t> record) {
+  return record[1];
+}
+
+// A held record is its first bytes up to its reach, whatever chunks the file is read in: short
+// records, records that fill several chunks, and one record larger than a chunk. Read hands
+// out the same bytes with zeros after them. The same file opened with another reach is cut
+// anew.
+TEST(RecordFile, HeldRecordsAreCutAtTheirReach) {
+  DosTree tree;
+  tree.Enter("");
+  const struct {
+    std::size_t record_size;
+    std::size_t records;
+  } cases[] = {{5, 7}, {733, 900}, {300 << 10, 3}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes(c.record_size * c.records + 2);  // and a partial record
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<std::uint8_t>((i * 31 + i / 7) % 251);
+    }
+    tree.WriteFile("F.DAT", bytes);
+    RecordFile file;
+    for (const RecordReach reach : {&ReachOfFirstByte, &ReachOfSecondByte}) {
+      file.Open("f.dat", c.record_size, std::size_t{64} << 20, reach);
+      ASSERT_EQ(file.RecordCount(), static_cast<std::int64_t>(c.records));
+      for (std::size_t n = 0; n < c.records; ++n) {
+        const std::span<const std::uint8_t> whole(bytes.data() + n * c.record_size, c.record_size);
+        const std::size_t length = std::min(reach(whole), c.record_size);
+        std::vector<std::uint8_t> record(c.record_size, 0xee);
+        file.Seek(static_cast<std::int64_t>(n));
+        const std::span<const std::uint8_t> held = file.ReadHeld(record);
+        ASSERT_TRUE(std::ranges::equal(held, whole.first(length)))
+            << c.record_size << "-byte record " << n;
+        file.Seek(static_cast<std::int64_t>(n));
+        file.Read(record);
+        std::vector<std::uint8_t> expected(whole.begin(), whole.begin() + length);
+        expected.resize(c.record_size, 0);
+        ASSERT_EQ(record, expected) << c.record_size << "-byte record " << n;
+      }
+      file.Close();
+    }
   }
 }
 
