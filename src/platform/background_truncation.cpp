@@ -1,6 +1,7 @@
 #include "platform/background_truncation.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +36,17 @@ class SignalsBlocked {
   sigset_t before_;
 };
 
+// Moves the thread off the processor the run is on, where one is free to take it: a new thread
+// starts on its maker's processor, and would wait there for the run to pause, at the join.
+void RunElsewhere(std::thread& thread) {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  const int here = ::sched_getcpu();
+  if (here < 0 || CPU_COUNT(&allowed) < 2) return;
+  CPU_CLR(here, &allowed);
+  ::pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+}
+
 }  // namespace
 
 BackgroundTruncation::~BackgroundTruncation() {
@@ -48,6 +60,7 @@ void BackgroundTruncation::Start(int fd) {
   const SignalsBlocked blocked;
   try {
     thread_ = std::thread([this, fd] { error_ = EmptyFile(fd); });
+    RunElsewhere(thread_);
   } catch (const std::system_error&) {
     error_ = EmptyFile(fd);
   }
