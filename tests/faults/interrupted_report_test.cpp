@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bbs_records.h"
@@ -38,15 +40,25 @@ void WriteCrowdedBbs(const DosTree& tree) {
   tree.WriteBbs(users);
 }
 
-// Once the report has written more than its header (the first large piece reaches the file).
+// Once the new report has written more than its header (the first large piece reaches the
+// file, which begins with the report's rule). Looked at every millisecond, and no more than its
+// first byte read: a fast build writes the whole report in a tenth of a second, and the signal
+// must come while it is under way.
 bool WaitForReportUnderWay(const DosTree& tree) {
-  return TmuxSession::WaitFor(
-      [&] {
-        std::error_code error;
-        const auto size = fs::file_size(tree.HostPath(kLog), error);
-        return !error && size > 4096;
-      },
-      kRunTimeout);
+  const std::string path = tree.HostPath(kLog);
+  const auto under_way = [&] {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error || size <= 4096) return false;
+    std::ifstream file(path, std::ios::binary);
+    return file.get() == '=';
+  };
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  while (!under_way()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // The count the screen showed last on its "Unique matches: " line, or -1.
@@ -191,12 +203,7 @@ TEST(InterruptedWithOutputToAFile, SigtermWhileAnOldReportIsReplacedKeepsOnlyThe
   const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
   ASSERT_GT(program, 0);
 
-  const bool under_way = TmuxSession::WaitFor(
-      [&] {
-        const std::string log = tree.ReadFile(kLog);
-        return log.size() > 4096 && log.front() == '=';
-      },
-      kRunTimeout);
+  const bool under_way = WaitForReportUnderWay(tree);
   ::kill(program, SIGTERM);
   const int exit_code = WaitForExit(program);
 
