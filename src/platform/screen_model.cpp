@@ -209,13 +209,10 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
 }
 
 // Put's rule. Most texts end inside the cursor's row and hold no backspace: they are compared
-// and stored as blocks.
+// and stored as blocks, or a text shorter than a block cell by cell, with no test for the row's
+// end at each one.
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
-  // A text of a few characters (a bar's marker, the parked cursor's space and backspace) costs
-  // less byte by byte than as blocks.
-  constexpr std::size_t kShortText = 6;
-  if (bytes.size() > kShortText &&
-      bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
+  if (!bytes.empty() && bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_)) {
     const std::size_t stored = StoreInRow(bytes, attribute);
     column_ += static_cast<int>(stored);
     if (stored == bytes.size()) return;
