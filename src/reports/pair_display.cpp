@@ -1,7 +1,5 @@
 #include "reports/pair_display.h"
 
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -34,7 +32,7 @@ void ShowPairCounter(std::uint8_t row, long long i, long long n) {
 namespace {
 
 constexpr std::uint8_t kUserColumn = 31;
-constexpr std::string_view kAfterName = "                 ";
+constexpr std::size_t kSpacesAfterName = 17;
 
 // A user's name as a row shows it: a record's name is at most 255 characters.
 using ShownName = text::BoundedString<255>;
@@ -51,20 +49,7 @@ screen::DrawnRow<ShownName>* UserOn(std::uint8_t row) {
 // the start of the next row and nothing else moves.
 bool EndsInRow(std::uint8_t row, std::string_view name) {
   return row < platform::kScreenRows &&
-         kUserColumn - 1 + name.size() + kAfterName.size() < platform::kScreenColumns;
-}
-
-// The name and the spaces after it in one write: as a name of any length is followed by them.
-void WriteNameLine(std::string_view name) {
-  if (name.size() > ShownName::max_length()) {
-    screen::WriteText(std::string(name) + std::string(kAfterName));
-    return;
-  }
-  // Put together in place: a record's name is no longer.
-  std::array<char, ShownName::max_length() + kAfterName.size()> line;
-  std::memcpy(line.data(), name.data(), name.size());
-  std::memcpy(line.data() + name.size(), kAfterName.data(), kAfterName.size());
-  screen::WriteText(std::string_view(line.data(), name.size() + kAfterName.size()));
+         kUserColumn - 1 + name.size() + kSpacesAfterName < platform::kScreenColumns;
 }
 
 }  // namespace
@@ -78,7 +63,7 @@ void ShowPairUser(std::uint8_t row, std::string_view name) {
     return;
   }
   screen::GotoRowCol(row, kUserColumn);
-  WriteNameLine(name);
+  screen::WriteTextAndSpaces(name, kSpacesAfterName);
   screen::WriteLineEnd();
   if (shown != nullptr) shown->Drew(name);
 }

@@ -1,5 +1,9 @@
 #include "screen/color_output.h"
 
+#include <array>
+#include <cstring>
+#include <string>
+
 #include "platform/console.h"
 #include "text/bounded_string.h"
 #include "text/string_helpers.h"
@@ -71,6 +75,18 @@ std::uint64_t RowStamp(std::uint8_t row) {
 
 void WriteText(std::string_view text) {
   platform::TheConsole().Write(text);
+}
+
+void WriteTextAndSpaces(std::string_view text, std::size_t spaces) {
+  // Put together in place where it fits, as a record's name (at most 255 characters) does.
+  std::array<char, 255 + 32> line;
+  if (text.size() + spaces > line.size()) {
+    WriteText(std::string(text) + std::string(spaces, ' '));
+    return;
+  }
+  std::memcpy(line.data(), text.data(), text.size());
+  std::memset(line.data() + text.size(), ' ', spaces);
+  WriteText(std::string_view(line.data(), text.size() + spaces));
 }
 
 void WriteLineEnd() {

@@ -51,5 +51,7 @@ std::uint64_t RowStamp(std::uint8_t row);
 // Plain text at the cursor in the current colours, and a line end.
 void WriteText(std::string_view text);
 void WriteLineEnd();
+// A text followed by `spaces` spaces, in one write: a user's name as the pair rows show it.
+void WriteTextAndSpaces(std::string_view text, std::size_t spaces);
 
 }  // namespace zezirere::screen

@@ -1,8 +1,6 @@
 #include "search/duplicate_search.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,14 +94,10 @@ void ShowEarlierUser(std::string_view earlier_name, EarlierShown shown) {
   if (ends_in_row) row.Drew(shown);
 }
 
-// The later user's name and the spaces after it, put together in place: a record's name is at
-// most 255 characters.
+// The later user's name and the spaces after it.
 void ShowLaterUser(std::string_view name) {
-  std::array<char, 255 + kFifteenSpaces.size()> line;
-  const std::size_t length = std::min<std::size_t>(name.size(), 255);
-  std::memcpy(line.data(), name.data(), length);
-  std::memcpy(line.data() + length, kFifteenSpaces.data(), kFifteenSpaces.size());
-  WriteAt(31, 13, std::string_view(line.data(), length + kFifteenSpaces.size()));
+  screen::GotoRowCol(13, 31);
+  screen::WriteTextAndSpaces(name, kFifteenSpaces.size());
   screen::WriteLineEnd();
 }
 

@@ -177,18 +177,32 @@ int WaitForExit(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+struct Interrupted {
+  bool started = false;
+  bool under_way = false;  // the report was under way when the signal went
+  int exit_code = -1;
+};
+
+// The run in the tree, standard output to output.txt, sent SIGTERM once its report is under way.
+Interrupted SigtermOnceUnderWay(const DosTree& tree) {
+  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
+  if (program <= 0) return {};
+  Interrupted run;
+  run.started = true;
+  run.under_way = WaitForReportUnderWay(tree);
+  ::kill(program, SIGTERM);
+  run.exit_code = WaitForExit(program);
+  return run;
+}
+
 TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
   DosTree tree;
   WriteCrowdedBbs(tree);
-  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
-  ASSERT_GT(program, 0);
+  const Interrupted run = SigtermOnceUnderWay(tree);
+  ASSERT_TRUE(run.started);
 
-  const bool under_way = WaitForReportUnderWay(tree);
-  ::kill(program, SIGTERM);
-  const int exit_code = WaitForExit(program);
-
-  ASSERT_TRUE(under_way);
-  EXPECT_EQ(exit_code, 143);
+  ASSERT_TRUE(run.under_way);
+  EXPECT_EQ(run.exit_code, 143);
   // The last screen is written out when the run ends.
   ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), tree.ReadFile("output.txt"));
 }
@@ -200,15 +214,11 @@ TEST(InterruptedWithOutputToAFile, SigtermWhileAnOldReportIsReplacedKeepsOnlyThe
   DosTree tree;
   WriteCrowdedBbs(tree);
   tree.WriteText(kLog, std::string(6 << 20, '\x01'));
-  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
-  ASSERT_GT(program, 0);
+  const Interrupted run = SigtermOnceUnderWay(tree);
+  ASSERT_TRUE(run.started);
 
-  const bool under_way = WaitForReportUnderWay(tree);
-  ::kill(program, SIGTERM);
-  const int exit_code = WaitForExit(program);
-
-  ASSERT_TRUE(under_way);
-  EXPECT_EQ(exit_code, 143);
+  ASSERT_TRUE(run.under_way);
+  EXPECT_EQ(run.exit_code, 143);
   const std::string log = tree.ReadFile(kLog);
   EXPECT_EQ(log.find('\x01'), std::string::npos) << "old report left in the file";
   ExpectEveryLineWrittenSoFar(log, tree.ReadFile("output.txt"));

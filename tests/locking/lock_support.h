@@ -12,6 +12,10 @@
 
 namespace zezirere::locking {
 
+// The program directory's two files, below the drive's root.
+inline constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
+inline constexpr const char* kDup = "WC/ZEZIRERE/rizazori.dup";
+
 // The test's own hold on a directory's lock, as another run would hold it.
 class HeldLock {
  public:

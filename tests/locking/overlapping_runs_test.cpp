@@ -30,8 +30,6 @@ using ::zezirere::testing::StartedProgram;
 using ::zezirere::testing::TmuxSession;
 
 constexpr const char* kProgramDirectory = "WC/ZEZIRERE";
-constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
-constexpr const char* kDup = "WC/ZEZIRERE/rizazori.dup";
 
 std::vector<tools::UserFields> Users() {
   return tools::SampleUsers(600, 11);

@@ -19,8 +19,6 @@ using ::zezirere::testing::TerminalRun;
 using ::zezirere::testing::TmuxSession;
 
 constexpr const char* kCaption = "   Waiting for the other run...   ";
-constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
-constexpr const char* kDup = "WC/ZEZIRERE/rizazori.dup";
 
 enum class Then { kLockLetGo, kKey, kCtrlC };
 
