@@ -16,7 +16,7 @@
 #include "config/configuration.h"
 #include "driver/run.h"
 #include "fuzz_tree.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "quiet_console.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"

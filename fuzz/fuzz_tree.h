@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
+#include "platform/process/clock.h"
 
 namespace zezirere::fuzzing {
 

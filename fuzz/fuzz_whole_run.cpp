@@ -24,7 +24,7 @@
 #include "driver/run.h"
 #include "fuzz_input.h"
 #include "fuzz_tree.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "quiet_console.h"
 #include "reports/duplicate_report.h"
 

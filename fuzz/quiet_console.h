@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/keyboard.h"
 
 namespace zezirere::fuzzing {
 

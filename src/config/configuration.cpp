@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/can_open_file.h"
-#include "platform/dos_path.h"
-#include "platform/drive_map.h"
-#include "platform/record_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/record_file.h"
+#include "probe/can_open_file.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::config {
@@ -40,7 +40,7 @@ std::optional<std::string> FindConfigDir() {
   for (std::uint8_t attempt = 0; attempt < kTries; ++attempt) {
     p = text::FindFrom(s, "\\", static_cast<std::uint8_t>(p + 1));
     const std::string prefix = text::LeftString(s, static_cast<std::uint8_t>(p));
-    if (driver::CanOpenFile(prefix + "MAKEWILD.DAT")) return prefix;
+    if (probe::CanOpenFile(prefix + "MAKEWILD.DAT")) return prefix;
   }
   return std::nullopt;
 }
@@ -54,7 +54,7 @@ void TakeConfigStrings(const std::uint8_t* record) {
 
 void ReadConfig() {
   const std::string name = HomeDir.str() + "Makewild.dat";
-  if (!driver::CanOpenFile(name)) return;
+  if (!probe::CanOpenFile(name)) return;
   platform::RecordFile file;
   file.Open(name, kConfigRecordSize);
   std::array<std::uint8_t, kConfigRecordSize> record{};

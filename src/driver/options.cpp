@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
+#include "platform/terminal/display.h"
 
 namespace zezirere::driver {
 namespace {

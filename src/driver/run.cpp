@@ -5,13 +5,13 @@
 #include <new>
 
 #include "config/configuration.h"
-#include "driver/can_open_file.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/dos_error.h"
-#include "platform/heap_reuse.h"
-#include "platform/out_of_memory.h"
-#include "platform/standard_streams.h"
+#include "platform/files/dos_error.h"
+#include "platform/process/heap_reuse.h"
+#include "platform/process/out_of_memory.h"
+#include "platform/process/standard_streams.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/display.h"
+#include "probe/can_open_file.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
 #include "reports/run_lock.h"
@@ -26,12 +26,12 @@ int RunSequence() {
   platform::Console& console = platform::TheConsole();
   const std::optional<std::string> found = config::FindConfigDir();
   if (found) config::HomeDir = *found;
-  if (!found || !CanOpenFile(config::HomeDir.str() + "Makewild.dat")) {
+  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat")) {
     console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
     return 0;
   }
   config::ReadConfig();
-  if (!CanOpenFile(config::DataPath.str() + "allusers.dat")) {
+  if (!probe::CanOpenFile(config::DataPath.str() + "allusers.dat")) {
     console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
     return 0;
   }

@@ -1,6 +1,6 @@
 #include "reports/created_stamp.h"
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "reports/duplicate_report.h"
 #include "text/string_helpers.h"
 

@@ -5,10 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/can_open_file.h"
-#include "platform/dos_error.h"
-#include "platform/drive_map.h"
-#include "platform/text_file.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/text_file.h"
+#include "platform/terminal/console.h"
+#include "probe/can_open_file.h"
 #include "reports/duplicate_report.h"
 #include "reports/number_lines.h"
 #include "reports/pair_display.h"
@@ -71,7 +72,8 @@ void ShowFileCounter() {
 }
 
 void ReadKnownNumbers() {
-  platform::TextFileReader existing;
+  // A long list, or one on a slow disk, still answers Ctrl-C between its pieces.
+  platform::TextFileReader existing{[] { platform::TheConsole().ActOnSignals(); }};
   existing.Open(kFileName);
   std::string line;
   while (existing.ReadLine(line)) {
@@ -84,7 +86,7 @@ void ReadKnownNumbers() {
 // cannot be opened ends the run: creating it anew would empty it.
 void OpenNumberFile(TextFileWriter& file) {
   int failure = 0;
-  if (driver::CanOpenFile(kFileName, &failure)) {
+  if (probe::CanOpenFile(kFileName, &failure)) {
     CreatingRun = false;
     PairCounterRow = 11;
     ReadKnownNumbers();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "config/configuration.h"
-#include "platform/console.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/terminal/console.h"
 #include "reports/created_stamp.h"
 #include "reports/id_pair_set.h"
 #include "reports/pair_display.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 #include "screen/color_output.h"
 #include "screen/drawn_row.h"
 #include "screen/main_screen.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/directory_lock.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/drive_map.h"
+#include "platform/files/directory_lock.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/drive_map.h"
+#include "platform/terminal/console.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/main_screen.h"

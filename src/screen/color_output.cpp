@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "text/bounded_string.h"
 #include "text/string_helpers.h"
 

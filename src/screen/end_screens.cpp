@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
+#include "platform/terminal/console.h"
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
 #include "screen/main_screen.h"

@@ -1,6 +1,6 @@
 #include "screen/main_screen.h"
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
 #include "text/string_helpers.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 namespace zezirere::search {
 

@@ -6,7 +6,7 @@
 #include "bbs_records.h"
 #include "config/configuration.h"
 #include "driver/run.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "support/dos_tree.h"
 #include "support/test_console.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
 #include "reports/phase_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/directory_lock.h"
+#include "platform/files/directory_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/display.h"
 #include "support/test_console.h"
 
 namespace zezirere::platform {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/signals.h"
+#include "platform/files/dos_error.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/signals.h"
 
 namespace zezirere::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "terminal_test_support.h"
 
 namespace zezirere::platform {

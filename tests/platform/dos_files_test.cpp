@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/drive_map.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/record_file.h"
+#include "platform/files/text_file.h"
 #include "support/dos_tree.h"
 
 namespace zezirere::platform {

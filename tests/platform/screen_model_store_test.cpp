@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 namespace zezirere::platform {
 namespace {

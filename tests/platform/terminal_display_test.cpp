@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/screen_model.h"
 #include "terminal_test_support.h"
 
 namespace zezirere::platform {

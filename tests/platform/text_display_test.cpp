@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/display.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/screen_model.h"
 
 namespace zezirere::platform {
 namespace {

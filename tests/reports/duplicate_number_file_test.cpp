@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "reports/duplicate_report.h"
 #include "reports/phase_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <random>
 
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 #include "reports/created_stamp.h"
 #include "reports/phase_fixture.h"
 #include "reports/report_lines.h"

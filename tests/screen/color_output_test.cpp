@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "support/test_console.h"
 
 namespace zezirere::screen {

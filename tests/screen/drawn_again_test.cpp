@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/run.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "reports/pair_display.h"
 #include "screen/color_output.h"
 #include "screen/main_screen.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "driver/run.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
+#include "platform/terminal/console.h"
 #include "screen/main_screen.h"
 #include "support/test_console.h"
 #include "text/string_helpers.h"

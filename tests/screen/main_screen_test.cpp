@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/run.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "support/test_console.h"
 #include "text/string_helpers.h"
 

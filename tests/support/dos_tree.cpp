@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace zezirere::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace zezirere::testing {
 namespace {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/terminal/display.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen_model.h"
+
+namespace zezirere::platform {
+
+// The DOS text console: an 80x25 screen model with a cursor and a current attribute, shown on
+// a display, and a keyboard that is only ever asked whether a key is waiting.
+//
+// Ctrl-C, SIGTERM and SIGHUP are acted on at the next console operation: Ctrl-C writes "^C" and
+// a line end; then ProgramEnd is thrown with the exit code (255 for Ctrl-C), and the run
+// unwinds to main(), which calls Finish().
+//
+// Job control: a terminal is used only in its foreground. A run in the background of the
+// terminal it draws on stops itself, as the terminal driver stops a background job, before it
+// draws, tests for a key or waits for one; brought to the foreground it takes the keyboard and
+// draws the whole screen again. A run whose keyboard alone is a terminal in the background (its
+// output goes to a file) works on: no key is waiting there, and a wait for a key stops it until
+// it is in the foreground. Where no stop is possible (an orphaned process group) the run works
+// on without drawing, and a wait for a key ends at once, as no key can come.
+class Console {
+ public:
+  // Standard output and input of the process; installs the signal handlers.
+  void Start();
+  // Tests bring their own display and keys.
+  void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys);
+  // The last picture, the terminal put back. Safe to call more than once.
+  void Finish();
+
+  void ClearScreen();
+  // Column first; a position outside the screen is ignored.
+  void GotoXY(int column, int row);
+  int WhereX() const { return screen_.cursor_column(); }
+  int WhereY() const { return screen_.cursor_row(); }
+  void SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+  std::uint8_t attribute() const { return attribute_; }
+
+  // Writes code page 437 characters at the cursor in the current attribute.
+  void Write(std::string_view characters);
+  void LineEnd();
+  // Moves to (column, row) and writes the character there in the attribute, the cursor staying
+  // on it: the effect of a move, the attribute, the character and a backspace, in one operation
+  // and one change. The attribute becomes the current one.
+  void MarkCell(int column, int row, std::uint8_t character, std::uint8_t attribute);
+  void WriteLine(std::string_view characters) {
+    Write(characters);
+    LineEnd();
+  }
+
+  // Whether a key is waiting; never reads it.
+  bool KeyPressed();
+  // Returns when a key is waiting, or at once when no key can come (input has ended).
+  void WaitForKeyEvent();
+
+  const ScreenModel& screen() const { return screen_; }
+  bool screen_mode() const { return screen_mode_; }
+
+  // Acts on the signals recorded since the last console operation. Every operation does; work
+  // outside the console that may take long (reading a large file) calls it between its steps.
+  void ActOnSignals();
+
+ private:
+  void EndIfAsked();
+  void HandBackAndStop();
+  void Rejoin();
+  void StopWhileAway(int signal_number);
+  void Changed();
+
+  ScreenModel screen_;
+  std::uint8_t attribute_ = 0x07;
+  bool screen_mode_ = false;
+  bool finished_ = true;
+  bool display_follows_changes_ = true;
+  bool display_away_ = false;  // the display's terminal is in the foreground of another job
+  bool keys_away_ = false;     // so is the keyboard's
+  bool cannot_stop_ = false;   // a stop in the background was refused
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<KeySource> keys_;
+};
+
+// The console of this run, one object made before main() runs: every screen routine asks for it
+// on every call, and nothing is left to test on the way.
+inline Console TheConsoleObject;
+inline Console& TheConsole() {
+  return TheConsoleObject;
+}
+
+}  // namespace zezirere::platform

@@ -1,0 +1,83 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/display.h"
+
+namespace zezirere::platform {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd wait{fd, POLLOUT, 0};
+      ::poll(&wait, 1, 1000);
+      continue;
+    }
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string ScreenAsText(const ScreenModel& screen) {
+  std::vector<std::string> lines;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      line += Cp437Glyph(screen.At(column, row).character);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(line));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text + "\n";
+}
+
+namespace {
+
+class TextDisplay : public Display {
+ public:
+  explicit TextDisplay(int fd) : fd_(fd) {}
+
+  void WriteLineMode(std::string_view characters) override { Send(Cp437ToUtf8(characters)); }
+  void LineModeLineEnd() override { Send("\n"); }
+  bool FollowsChanges() const override { return false; }
+  void ShowBeforeWait(const ScreenModel& screen) override { Send(ScreenAsText(screen)); }
+  void Finish(const ScreenModel& screen, bool screen_mode) override {
+    if (screen_mode) Send(ScreenAsText(screen));
+  }
+  bool Gone() override {
+    if (!gone_) gone_ = ReaderGone();
+    return gone_;
+  }
+
+ private:
+  void Send(const std::string& text) {
+    if (!gone_) gone_ = !WriteAll(fd_, text);
+  }
+
+  // A pipe whose reader has closed it reports an error to poll; a file never does.
+  bool ReaderGone() const {
+    pollfd output{fd_, POLLOUT, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+  }
+
+  int fd_;
+  bool gone_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeTextDisplay(int fd) {
+  return std::make_unique<TextDisplay>(fd);
+}
+
+}  // namespace zezirere::platform
