@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/display.h"
+#include "platform/terminal/glyph_set.h"
 #include "platform/terminal/screen_model.h"
 #include "terminal_test_support.h"
 
@@ -15,10 +15,12 @@ namespace {
 // of that size shows after everything the display sent.
 class TerminalDisplayTest : public ::testing::Test {
  protected:
-  void Open(int columns, int rows, TerminalColours colours = TerminalColours::kAnsi) {
+  void Open(int columns, int rows, TerminalColours colours = TerminalColours::kAnsi,
+            const GlyphSet& glyphs = GlyphSet::Utf8()) {
     terminal_ = std::make_unique<PseudoTerminal>(columns, rows);
     picture_ = std::make_unique<TerminalPicture>(columns, rows);
-    display_ = MakeTerminalDisplay(terminal_->terminal(), colours);
+    glyphs_ = glyphs;
+    display_ = MakeTerminalDisplay(terminal_->terminal(), colours, glyphs);
   }
 
   // What the last operations sent, also applied to the picture.
@@ -36,13 +38,24 @@ class TerminalDisplayTest : public ::testing::Test {
     Sent();
   }
 
-  // Every cell of the terminal shows the model's cell in the expected colours.
+  // The glyph a terminal shows for a byte drawn in the display's glyph set.
+  std::string Shown(std::uint8_t byte) const {
+    const GlyphSet::Glyph& glyph = glyphs_.Drawn(byte);
+    if (glyph.form == GlyphSet::Form::kLineDrawing) {
+      return TerminalPicture::LineDrawing(glyph.text()[0]);
+    }
+    return std::string(glyph.text());
+  }
+
+  // Every cell of the terminal shows the model's cell; a terminal of fewer than 25 rows shows
+  // the screen's bottom rows.
   void ExpectPictureShows(const ScreenModel& screen, int columns, int rows) {
     EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+    const int hidden = rows < kScreenRows ? kScreenRows - rows : 0;
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= columns; ++column) {
-        const Cell& cell = screen.At(column, row);
-        ASSERT_EQ(picture_->At(column, row).glyph, Cp437Glyph(cell.character))
+        const Cell& cell = screen.At(column, row + hidden);
+        ASSERT_EQ(picture_->At(column, row).glyph, Shown(cell.character))
             << "cell " << column << "," << row;
       }
     }
@@ -51,6 +64,7 @@ class TerminalDisplayTest : public ::testing::Test {
   std::unique_ptr<PseudoTerminal> terminal_;
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<Display> display_;
+  GlyphSet glyphs_ = GlyphSet::Utf8();
 };
 
 ScreenModel ClearedScreen(std::uint8_t attribute) {
@@ -181,25 +195,38 @@ TEST_F(TerminalDisplayTest, LastFrameAfterCtrlCDrawsEveryCellAgain) {
   ExpectPictureShows(screen, 80, 25);
 }
 
-TEST_F(TerminalDisplayTest, SmallerTerminalIsClippedAndTheCursorKeptOnIt) {
-  const struct { int columns, rows; } sizes[] = {{80, 24}, {60, 20}, {1, 1}};
+// A terminal of fewer rows shows the screen's bottom rows, as one that scrolled the 25 rows would:
+// the key prompt on the last row stays in sight. Narrower ones are clipped on the right.
+TEST_F(TerminalDisplayTest, SmallerTerminalShowsTheBottomRowsClippedAndTheCursorKeptOnIt) {
+  const struct {
+    int columns, rows;
+    int cursor_row;        // of the screen
+    int shown_cursor_row;  // on the terminal
+  } sizes[] = {{80, 24, 25, 24}, {80, 24, 12, 11}, {60, 20, 3, 1}, {80, 25, 3, 3}, {1, 1, 25, 1}};
   for (const auto& size : sizes) {
     Open(size.columns, size.rows);
     ScreenModel screen = ClearedScreen(0x17);
-    WriteAt(screen, 1, 25, std::string(80, '#'), 0x31);
+    WriteAt(screen, 1, 1, "top row", 0x31);
+    WriteAt(screen, 26, 25, "Press any key to end search...", 0x31);
     WriteAt(screen, 75, 3, "edge", 0x31);
     display_->EnterScreenMode();
     display_->ShowBeforeWait(screen);
     const std::string sent = Sent();
-    EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos) << size.columns << "x" << size.rows;
+    EXPECT_EQ(sent.find("\x1b[" + std::to_string(size.rows + 1) + ";"), std::string::npos)
+        << size.columns << "x" << size.rows;
     ExpectPictureShows(screen, size.columns, size.rows);
-    screen.MoveTo(78, 25);
+    screen.MoveTo(78, size.cursor_row);
     display_->Finish(screen, true);
     Sent();
-    EXPECT_EQ(picture_->cursor_row(), size.rows);
+    EXPECT_EQ(picture_->cursor_row(), size.shown_cursor_row) << size.columns << "x" << size.rows;
     EXPECT_EQ(picture_->cursor_column(), std::min(78, size.columns));
     EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
   }
+  Open(80, 24);
+  ScreenModel screen = ClearedScreen(0x17);
+  WriteAt(screen, 26, 25, "Press any key to end search...", 0x31);
+  ShowFirstFrame(screen);
+  EXPECT_EQ(picture_->At(26, 24).glyph, "P");
 }
 
 TEST_F(TerminalDisplayTest, ResizeDrawsEverythingAgainAtTheNewSize) {
@@ -247,6 +274,63 @@ TEST_F(TerminalDisplayTest, LineModeSendsGlyphsAndNoEscapes) {
   ScreenModel screen;
   display_->Finish(screen, false);
   EXPECT_EQ(Sent(), "File access denied\xe2\x86\x90[2J\n");
+}
+
+// Every byte on a screen of 256 bytes, in two frames: all at once, then each changed once more.
+ScreenModel EveryByte(int shift) {
+  ScreenModel screen = ClearedScreen(0x07);
+  for (int byte = 0; byte < 256; ++byte) {
+    screen.MoveTo(byte % 64 + 1, byte / 64 + 1);
+    const int shown = (byte + shift) % 256;
+    screen.Put(static_cast<std::uint8_t>(shown == 8 ? 0xDB : shown), 0x1F);
+  }
+  return screen;
+}
+
+// Outside UTF-8 a terminal takes the bytes 0x80 to 0x9F as C1 control codes: in an ASCII locale
+// no byte above 127 goes out, the boxes and shades are drawn with DEC line drawing where the
+// terminal has it (each frame back in ASCII at its end, so no shell output after it comes out as
+// line drawing), the full block as a reversed space, and line mode never gets escapes.
+TEST_F(TerminalDisplayTest, AsciiLocaleGetsSevenBitsWithLinesWhereTheTerminalDrawsThem) {
+  for (const bool lines : {true, false}) {
+    Open(80, 25, TerminalColours::kAnsi, GlyphSet::For("ANSI_X3.4-1968", lines));
+    display_->WriteLineMode("\xC9\xCD\xBB\xDB \x82");
+    display_->LineModeLineEnd();
+    EXPECT_EQ(terminal_->Output(), "+=+# e\n");
+    display_->EnterScreenMode();
+    std::string sent;
+    for (const int shift : {0, 1}) {
+      display_->ShowBeforeWait(EveryByte(shift));
+      sent += Sent();
+      ExpectPictureShows(EveryByte(shift), 80, 25);
+      EXPECT_FALSE(picture_->line_drawing()) << "a frame left the terminal in line drawing";
+    }
+    for (const char c : sent) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << lines;
+    EXPECT_EQ(sent.find("\x1b(0") != std::string::npos, lines);
+    const std::string box = picture_->At(0xC9 % 64 + 1, 0xC9 / 64 + 1).glyph;  // shift 1: 0xCA
+    EXPECT_EQ(box, lines ? "\xe2\x94\xb4" : "+");
+    const TerminalPicture::Cell& block = picture_->At(0xDA % 64 + 1, 0xDA / 64 + 1);  // 0xDB
+    EXPECT_EQ(block.glyph, lines ? " " : "#");
+    EXPECT_EQ(block.colours, lines ? "0;97;44;7" : "0;97;44");
+    display_->Finish(EveryByte(1), true);
+    Sent();
+    EXPECT_FALSE(picture_->line_drawing());
+    EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+  }
+}
+
+// A set that holds a glyph in one byte draws it so; one that holds it only above 0x9F is used,
+// never a byte from 0x80 to 0x9F.
+TEST_F(TerminalDisplayTest, LatinOneLocaleGetsItsOwnLettersAndNoC1Byte) {
+  Open(80, 25, TerminalColours::kAnsi, GlyphSet::For("ISO-8859-1", true));
+  display_->EnterScreenMode();
+  display_->ShowBeforeWait(EveryByte(0));
+  const std::string sent = Sent();
+  for (const char c : sent) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte < 0x80 || byte >= 0xA0) << int{byte};
+  }
+  EXPECT_NE(sent.find("\x1b[0;97;44m\xC7\xFC\xE9"), std::string::npos) << "0x80-0x82: C, u, e";
 }
 
 TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {

@@ -109,6 +109,17 @@ class TerminalPicture {
   TerminalPicture(int columns, int rows)
       : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
+  // The glyphs the DEC special graphics set draws for the letters the display uses.
+  static std::string LineDrawing(char c) {
+    constexpr std::string_view kLetters = "ajklmnqtuvwx";
+    constexpr const char* kGlyphs[] = {"\xe2\x96\x92", "\xe2\x94\x98", "\xe2\x94\x90",
+                                       "\xe2\x94\x8c", "\xe2\x94\x94", "\xe2\x94\xbc",
+                                       "\xe2\x94\x80", "\xe2\x94\x9c", "\xe2\x94\xa4",
+                                       "\xe2\x94\xb4", "\xe2\x94\xac", "\xe2\x94\x82"};
+    const std::size_t at = kLetters.find(c);
+    return at == std::string_view::npos ? std::string() : kGlyphs[at];
+  }
+
   void Apply(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       const unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -118,6 +129,13 @@ class TerminalPicture {
       }
       if (c < 0x20 || c == 0x7f) {
         faults_.push_back("raw control byte " + std::to_string(c));
+        ++i;
+        continue;
+      }
+      if (line_drawing_) {
+        const std::string glyph = LineDrawing(static_cast<char>(c));
+        if (glyph.empty()) faults_.push_back("no line-drawing glyph " + std::to_string(c));
+        Put(glyph);
         ++i;
         continue;
       }
@@ -133,11 +151,18 @@ class TerminalPicture {
   const std::vector<std::string>& faults() const { return faults_; }
   bool cursor_hidden() const { return cursor_hidden_; }
   bool autowrap() const { return autowrap_; }
+  // Whether G0 is the DEC special graphics set (ESC ( 0) rather than ASCII (ESC ( B).
+  bool line_drawing() const { return line_drawing_; }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
 
  private:
   std::size_t Escape(std::string_view bytes, std::size_t i) {
+    if (i + 2 < bytes.size() && bytes[i + 1] == '(' &&
+        (bytes[i + 2] == '0' || bytes[i + 2] == 'B')) {
+      line_drawing_ = bytes[i + 2] == '0';
+      return i + 3;
+    }
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
       faults_.push_back("escape without a control sequence");
       return i + 1;
@@ -201,6 +226,7 @@ class TerminalPicture {
   int row_ = 1;
   bool cursor_hidden_ = false;
   bool autowrap_ = true;
+  bool line_drawing_ = false;
 };
 
 }  // namespace zezirere::platform

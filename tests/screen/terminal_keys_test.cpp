@@ -68,17 +68,18 @@ TEST_F(TerminalKeysTest, CtrlCWritesCaretCAndEndsWith255) {
   ExpectTerminalGivenBack(run, {1, 4});
 }
 
+// A resize draws everything again: narrower, clipped on the right; one row shorter, the screen's
+// rows 2 to 25, as a terminal that scrolled the 25 rows would show them.
 TEST_F(TerminalKeysTest, ResizeDrawsTheScreenAgainClippedToTheTerminal) {
   TerminalRun run(tree_);
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return ShowsTheErrorScreen(run.pane()); }))
       << run.pane().Text();
 
-  run.pane().Resize(40, 10);
+  run.pane().Resize(40, 24);
   const std::string first(kFirstErrorLine);
   const std::string second(kSecondErrorLine);
   EXPECT_TRUE(TmuxSession::WaitFor([&] {
-    return run.pane().Line(1) == AsShown(first.substr(0, 40)) &&
-           run.pane().Line(2) == AsShown(second.substr(0, 40));
+    return run.pane().Line(1) == AsShown(second.substr(0, 40)) && run.pane().Line(2).empty();
   })) << run.pane().Text();
 
   run.pane().Resize(80, 25);

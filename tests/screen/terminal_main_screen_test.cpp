@@ -12,9 +12,23 @@ namespace {
 
 const std::string kShade = "\xe2\x96\x92";  // ▒
 
-// The cells of the main screen that stay as DrawMainScreen left them for the rest of the run.
-void ExpectLastingMainScreen(const PaneCells& cells) {
-  EXPECT_EQ(cells.Text(1, 1, 79), "\xe2\x94\x8c" + Repeat("\xe2\x94\x80", 77) + "\xe2\x94\x90");
+// A pane's cells by the screen's rows: a pane of fewer than 25 rows shows the bottom ones.
+struct ScreenRows {
+  const PaneCells& pane;
+  int hidden;
+  const PaneCell& At(int column, int row) const { return pane.At(column, row - hidden); }
+  std::string Text(int row, int first, int last) const {
+    return pane.Text(row - hidden, first, last);
+  }
+};
+
+// The cells of the main screen that stay as DrawMainScreen left them for the rest of the run, on
+// a pane whose first rows hide that many of the screen's top rows.
+void ExpectLastingMainScreen(const PaneCells& shown, int hidden) {
+  const ScreenRows cells{shown, hidden};
+  if (hidden == 0) {
+    EXPECT_EQ(cells.Text(1, 1, 79), "\xe2\x94\x8c" + Repeat("\xe2\x94\x80", 77) + "\xe2\x94\x90");
+  }
   EXPECT_EQ(cells.At(1, 2).glyph, "\xe2\x94\x82");
   EXPECT_EQ(cells.At(79, 2).glyph, "\xe2\x94\x82");
   EXPECT_EQ(cells.Text(3, 1, 79), "\xe2\x94\x94" + Repeat("\xe2\x94\x80", 77) + "\xe2\x94\x98");
@@ -34,7 +48,7 @@ void ExpectLastingMainScreen(const PaneCells& cells) {
     const char* background;
     const char* what;
   } colours[] = {
-      {1, 1, "34", "46", "banner frame, blue on cyan"},
+      {1, 2, "34", "46", "banner frame, blue on cyan"},
       {40, 3, "34", "46", "banner frame, blue on cyan"},
       {10, 4, "37", "40", "background, light grey on black"},
       {3, 8, "92", "44", "main box, light green on blue"},
@@ -52,7 +66,8 @@ void ExpectLastingMainScreen(const PaneCells& cells) {
   }
 }
 
-// An 80x24 terminal shows the rows that fit: drawing never scrolls the banner away.
+// An 80x24 terminal shows the screen's rows 2 to 25, as a terminal that scrolled would: the key
+// prompt on the last row stays in sight, and drawing never scrolls.
 class TerminalMainScreen : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBack) {
@@ -68,17 +83,18 @@ TEST_P(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBac
     return run.Ended() || pane.Text().find("Operation complete") != std::string::npos;
   })) << pane.Text();
   const bool waiting_at_status_box = !run.Ended();
+  const int hidden = 25 - rows;
   const PaneCells cells = pane.Cells();
-  ExpectLastingMainScreen(cells);
+  ExpectLastingMainScreen(cells, hidden);
   if (waiting_at_status_box) {
     EXPECT_FALSE(pane.CursorShown()) << "the terminal cursor is hidden while the screen shows";
     pane.SendKeys({"x"});
     ASSERT_TRUE(run.WaitForEnd()) << pane.Text();
-  } else if (rows == 25) {
-    EXPECT_EQ(cells.Text(25, 1, 80),
+  } else {
+    EXPECT_EQ(cells.Text(rows, 1, 80),
               std::string(25, ' ') + "Press any key to end search..." + std::string(25, ' '));
-    EXPECT_EQ(cells.At(26, 25).foreground, "34");
-    EXPECT_EQ(cells.At(26, 25).background, "46");
+    EXPECT_EQ(cells.At(26, rows).foreground, "34");
+    EXPECT_EQ(cells.At(26, rows).background, "46");
   }
 
   EXPECT_EQ(run.ExitCode(), 0);
@@ -86,7 +102,8 @@ TEST_P(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBac
   EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
   EXPECT_TRUE(pane.CursorShown());
   EXPECT_EQ(pane.Format("#{wrap_flag}"), "1") << "autowrap back on";
-  EXPECT_EQ(pane.Cursor(), waiting_at_status_box ? std::make_pair(1, 22) : std::make_pair(5, 21))
+  EXPECT_EQ(pane.Cursor(),
+            waiting_at_status_box ? std::make_pair(1, 22 - hidden) : std::make_pair(5, 21 - hidden))
       << "the cursor where the screen's cursor stands";
 }
 

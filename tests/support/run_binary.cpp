@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/test_locale.h"
+
 namespace zezirere::testing {
 namespace {
 
@@ -19,7 +21,7 @@ std::vector<std::string> CommandLine(const BinaryOptions& options) {
     argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   argv.insert(argv.end(), options.prefix.begin(), options.prefix.end());
-  argv.push_back(ZEZIRERE_BINARY);
+  argv.push_back(options.program.empty() ? ZEZIRERE_BINARY : options.program);
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   return argv;
 }
@@ -42,7 +44,9 @@ BinaryRun RunProgram(const BinaryOptions& options) {
     ::close(output[0]);
     ::close(output[1]);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
-    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : WithTestLocale(options.environment)) {
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
     std::vector<char*> argv;
     for (const std::string& arg : argv_strings) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

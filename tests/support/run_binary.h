@@ -18,6 +18,7 @@ struct BinaryOptions {
   bool unprivileged = false;                       // run through setpriv as nobody
   std::vector<std::string> prefix;                 // e.g. {"sh", "-c", "ulimit -f 8; exec \"$0\""}
   std::vector<std::string> arguments;              // given to the program after its name
+  std::string program;                             // another program than the built one
 };
 
 // Runs the built program (or another command given in prefix) and waits for it, 60 s at most.

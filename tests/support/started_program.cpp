@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/test_locale.h"
 #include "support/tmux.h"
 
 namespace zezirere::testing {
@@ -33,7 +34,9 @@ StartedProgram::StartedProgram(const std::string& directory,
     }
     // The test's own dispositions are not the program's: it must find these signals untouched.
     for (const int end : {SIGINT, SIGTERM, SIGHUP}) ::signal(end, SIG_DFL);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : WithTestLocale(environment)) {
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
     ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/test_locale.h"
+
 namespace zezirere::testing {
 namespace {
 
@@ -86,7 +88,9 @@ void ApplySgr(std::string_view parameters, PaneCell& current) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const int code = parts[i].empty() ? 0 : std::atoi(parts[i].c_str());
     if (code == 0) {
+      const bool line_drawing = current.line_drawing;
       current = PaneCell{};
+      current.line_drawing = line_drawing;
     } else if (code == 5) {
       current.blink = true;
     } else if (code == 25) {
@@ -118,6 +122,12 @@ PaneCells::PaneCells(std::string_view escapes) {
     const char c = escapes[i];
     if (c == '\n') {
       rows_.emplace_back();
+      ++i;
+      continue;
+    }
+    // tmux shows the cells drawn in the DEC line-drawing set between SO and SI.
+    if (c == '\x0e' || c == '\x0f') {
+      current.line_drawing = c == '\x0e';
       ++i;
       continue;
     }
@@ -177,7 +187,7 @@ TmuxSession::TmuxSession(const Options& options) : socket_(UniqueSocketName()) {
     arguments.push_back("-c");
     arguments.push_back(options.directory);
   }
-  for (const auto& [name, value] : options.environment) {
+  for (const auto& [name, value] : WithTestLocale(options.environment)) {
     arguments.push_back("-e");
     arguments.push_back(name + "=" + value);
   }

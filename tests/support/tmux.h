@@ -16,6 +16,7 @@ struct PaneCell {
   std::string foreground;
   std::string background;
   bool blink = false;
+  bool line_drawing = false;  // glyph is a DEC special graphics character ("q" for a line)
 };
 
 // A pane's cells by (column, row), both from 1, parsed from capture-pane -p -e output. Cells
@@ -40,7 +41,8 @@ class TmuxSession {
     int columns = 80;
     int rows = 25;
     std::vector<std::string> command;                // run directly, without a shell
-    std::map<std::string, std::string> environment;  // set in the pane's environment
+    std::map<std::string, std::string> environment;  // set in the pane's environment (LC_ALL:
+                                                     // the test locale unless named)
     std::string directory;                           // the pane's working directory
   };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/glyph_set.h"
 #include "platform/terminal/screen_model.h"
 
 namespace zezirere::platform {
@@ -55,22 +56,25 @@ class Display {
 enum class TerminalColours { kAnsi, kVga24Bit };
 TerminalColours AnnouncedTerminalColours();
 
-// Standard output is a terminal: the model drawn in colour at its top-left, by differences.
+// Standard output is a terminal: the model drawn in colour at its top-left, by differences; on
+// a terminal of fewer than 25 rows, its bottom rows.
 std::unique_ptr<Display> MakeTerminalDisplay(int fd,
-                                             TerminalColours colours = TerminalColours::kAnsi);
+                                             TerminalColours colours = TerminalColours::kAnsi,
+                                             const GlyphSet& glyphs = GlyphSet::Utf8());
 // Standard output is a file or pipe: no escape sequences, the screen as text at every wait.
-std::unique_ptr<Display> MakeTextDisplay(int fd);
+std::unique_ptr<Display> MakeTextDisplay(int fd, const GlyphSet& glyphs = GlyphSet::Utf8());
 
 // The display for standard output: the terminal display on a terminal that can draw; the text
 // display on a file or pipe, and on a terminal whose TERM is dumb, empty or unset (an editor's
-// shell buffer, a serial console), which would show escape sequences as garbage.
+// shell buffer, a serial console), which would show escape sequences as garbage. Either shows
+// the glyphs in the locale's character set.
 std::unique_ptr<Display> MakeDisplayFor(int fd);
 
 // Writes all of bytes to fd; false when the output is gone (closed, broken pipe).
 bool WriteAll(int fd, std::string_view bytes);
 
-// The screen as text: 25 lines of UTF-8, trailing blanks removed, trailing empty lines dropped,
-// then an empty line.
-std::string ScreenAsText(const ScreenModel& screen);
+// The screen as text: 25 lines of the glyphs as text (UTF-8 unless told otherwise), trailing
+// blanks removed, trailing empty lines dropped, then an empty line.
+std::string ScreenAsText(const ScreenModel& screen, const GlyphSet& glyphs = GlyphSet::Utf8());
 
 }  // namespace zezirere::platform

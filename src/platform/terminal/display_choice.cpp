@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/terminal/character_set.h"
 #include "platform/terminal/display.h"
 
 namespace zezirere::platform {
@@ -18,10 +19,13 @@ bool TerminalCanDraw() {
 }  // namespace
 
 std::unique_ptr<Display> MakeDisplayFor(int fd) {
+  const std::string character_set = LocaleCharacterSet();
   if (::isatty(fd) == 1 && TerminalCanDraw()) {
-    return MakeTerminalDisplay(fd, AnnouncedTerminalColours());
+    const GlyphSet glyphs =
+        GlyphSet::For(character_set, TerminalDrawsDecLines(std::getenv("TERM")));
+    return MakeTerminalDisplay(fd, AnnouncedTerminalColours(), glyphs);
   }
-  return MakeTextDisplay(fd);
+  return MakeTextDisplay(fd, GlyphSet::For(character_set, false));
 }
 
 }  // namespace zezirere::platform

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_modes.h"
@@ -44,26 +43,34 @@ constexpr std::array<Rgb, 16> kVgaPalette = {{{0, 0, 0},
                                               {255, 255, 85},
                                               {255, 255, 255}}};
 
+// A cell's colours as sent: its attribute, and whether its glyph is drawn in reverse video.
+constexpr int kReversed = 0x100;
+
 // Every cell in explicit colours, never the terminal's defaults, so that a light terminal theme
 // still shows the DOS picture.
-std::string ColourCodes(std::uint8_t attribute, TerminalColours colours) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  const char* blink = (attribute & 0x80) ? ";5" : "";
+std::string ColourCodes(int drawn_attribute, TerminalColours colours) {
+  const int foreground = drawn_attribute & 0x0F;
+  const int background = (drawn_attribute >> 4) & 0x07;
+  const char* blink = (drawn_attribute & 0x80) ? ";5" : "";
+  const char* reverse = (drawn_attribute & kReversed) ? ";7" : "";
   char codes[64];
   if (colours == TerminalColours::kVga24Bit) {
     const Rgb& f = kVgaPalette[foreground];
     const Rgb& b = kVgaPalette[background];
-    std::snprintf(codes, sizeof codes, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%d%sm", f.red, f.green,
-                  f.blue, b.red, b.green, b.blue, blink);
+    std::snprintf(codes, sizeof codes, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%d%s%sm", f.red, f.green,
+                  f.blue, b.red, b.green, b.blue, blink, reverse);
     return codes;
   }
   const int foreground_code =
       foreground < 8 ? 30 + kDosToAnsi[foreground] : 90 + kDosToAnsi[foreground - 8];
-  std::snprintf(codes, sizeof codes, "\x1b[0;%d;%d%sm", foreground_code,
-                40 + kDosToAnsi[background], blink);
+  std::snprintf(codes, sizeof codes, "\x1b[0;%d;%d%s%sm", foreground_code,
+                40 + kDosToAnsi[background], blink, reverse);
   return codes;
 }
+
+// The G0 character sets: DEC special graphics for the line-drawing glyphs, and ASCII.
+constexpr const char* kLineDrawingSet = "\x1b(0";
+constexpr const char* kAsciiSet = "\x1b(B";
 
 std::string MoveCursor(int column, int row) {
   char codes[32];
@@ -73,9 +80,10 @@ std::string MoveCursor(int column, int row) {
 
 class TerminalDisplay : public Display {
  public:
-  TerminalDisplay(int fd, TerminalColours colours) : fd_(fd), colours_(colours) {}
+  TerminalDisplay(int fd, TerminalColours colours, const GlyphSet& glyphs)
+      : fd_(fd), colours_(colours), glyphs_(glyphs) {}
 
-  void WriteLineMode(std::string_view characters) override { Send(Cp437ToUtf8(characters)); }
+  void WriteLineMode(std::string_view characters) override { Send(glyphs_.Text(characters)); }
   void LineModeLineEnd() override { Send("\n"); }
 
   void EnterScreenMode() override {
@@ -165,14 +173,24 @@ class TerminalDisplay : public Display {
     dirty_ = true;
   }
 
-  // The terminal put back as it was found, the cursor where the screen's cursor stands.
+  // The terminal put back as it was found, the cursor where the screen's cursor stands. Every
+  // frame ends in the ASCII set already; where lines are drawn it is named once more, in case a
+  // frame was cut short.
   std::string Leave(const ScreenModel& screen) const {
-    return LeaveScreenModeBytes(ClippedColumn(screen.cursor_column()),
-                                ClippedRow(screen.cursor_row()));
+    const std::string ascii = glyphs_.draws_lines() ? kAsciiSet : "";
+    return ascii + LeaveScreenModeBytes(ClippedColumn(screen.cursor_column()),
+                                        TerminalRow(screen.cursor_row()));
   }
 
   int ClippedColumn(int column) const { return column < columns_ ? column : columns_; }
-  int ClippedRow(int row) const { return row < rows_ ? row : rows_; }
+  // A terminal of fewer rows shows the screen's bottom rows, as one that scrolled the 25 rows
+  // would, so the key prompt on the last row stays in sight.
+  int HiddenRows() const { return rows_ < kScreenRows ? kScreenRows - rows_ : 0; }
+  // The terminal row of a screen row; a hidden row counts as the first.
+  int TerminalRow(int row) const {
+    const int shown = row - HiddenRows();
+    return shown < 1 ? 1 : shown < rows_ ? shown : rows_;
+  }
 
   // The cells that differ from what the terminal shows, clipped to its size; colour codes only
   // where they change and cursor moves only where cells are not adjacent.
@@ -182,30 +200,40 @@ class TerminalDisplay : public Display {
     int next_column = -1;
     int next_row = -1;
     int attribute = -1;
-    const int last_row = ClippedRow(kScreenRows);
+    bool line_drawing = false;
     const int last_column = ClippedColumn(kScreenColumns);
-    for (int row = 1; row <= last_row; ++row) {
+    for (int row = HiddenRows() + 1; row <= kScreenRows; ++row) {
       for (int column = 1; column <= last_column; ++column) {
         const Cell& cell = screen.At(column, row);
         Cell& shown = shown_[row - 1][column - 1];
         if (shown_valid_ && shown == cell) continue;
-        if (column != next_column || row != next_row) frame += MoveCursor(column, row);
-        if (cell.attribute != attribute) {
-          attribute = cell.attribute;
-          frame += ColourCodes(cell.attribute, colours_);
+        if (column != next_column || row != next_row) {
+          frame += MoveCursor(column, TerminalRow(row));
         }
-        frame += Cp437Glyph(cell.character);
+        const GlyphSet::Glyph& glyph = glyphs_.Drawn(cell.character);
+        const int drawn_attribute =
+            cell.attribute | (glyph.form == GlyphSet::Form::kReversedSpace ? kReversed : 0);
+        if (drawn_attribute != attribute) {
+          attribute = drawn_attribute;
+          frame += ColourCodes(drawn_attribute, colours_);
+        }
+        const bool line = glyph.form == GlyphSet::Form::kLineDrawing;
+        if (line != line_drawing) frame += line ? kLineDrawingSet : kAsciiSet;
+        line_drawing = line;
+        frame += glyph.text();
         shown = cell;
         next_column = column + 1;
         next_row = row;
       }
     }
+    // No frame leaves the terminal in the line-drawing set: what follows it may be the shell's.
+    if (line_drawing) frame += kAsciiSet;
     shown_valid_ = true;
     shown_version_ = screen.cells_version();
     dirty_ = false;
     held_back_ = false;
     last_frame_ = Clock::now();
-    NoteScreenCursor(ClippedColumn(screen.cursor_column()), ClippedRow(screen.cursor_row()));
+    NoteScreenCursor(ClippedColumn(screen.cursor_column()), TerminalRow(screen.cursor_row()));
     return frame;
   }
 
@@ -228,6 +256,7 @@ class TerminalDisplay : public Display {
 
   int fd_;
   TerminalColours colours_;
+  GlyphSet glyphs_;
   bool gone_ = false;
   bool screen_mode_ = false;
   bool away_ = false;         // in the background: nothing is drawn
@@ -253,8 +282,9 @@ TerminalColours AnnouncedTerminalColours() {
                                                   : TerminalColours::kAnsi;
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fd, TerminalColours colours) {
-  return std::make_unique<TerminalDisplay>(fd, colours);
+std::unique_ptr<Display> MakeTerminalDisplay(int fd, TerminalColours colours,
+                                             const GlyphSet& glyphs) {
+  return std::make_unique<TerminalDisplay>(fd, colours, glyphs);
 }
 
 }  // namespace zezirere::platform

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/display.h"
 
 namespace zezirere::platform {
@@ -25,12 +24,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string ScreenAsText(const ScreenModel& screen) {
+std::string ScreenAsText(const ScreenModel& screen, const GlyphSet& glyphs) {
   std::vector<std::string> lines;
   for (int row = 1; row <= kScreenRows; ++row) {
     std::string line;
     for (int column = 1; column <= kScreenColumns; ++column) {
-      line += Cp437Glyph(screen.At(column, row).character);
+      line += glyphs.Text(screen.At(column, row).character);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     lines.push_back(std::move(line));
@@ -45,14 +44,14 @@ namespace {
 
 class TextDisplay : public Display {
  public:
-  explicit TextDisplay(int fd) : fd_(fd) {}
+  TextDisplay(int fd, const GlyphSet& glyphs) : fd_(fd), glyphs_(glyphs) {}
 
-  void WriteLineMode(std::string_view characters) override { Send(Cp437ToUtf8(characters)); }
+  void WriteLineMode(std::string_view characters) override { Send(glyphs_.Text(characters)); }
   void LineModeLineEnd() override { Send("\n"); }
   bool FollowsChanges() const override { return false; }
-  void ShowBeforeWait(const ScreenModel& screen) override { Send(ScreenAsText(screen)); }
+  void ShowBeforeWait(const ScreenModel& screen) override { Send(ScreenAsText(screen, glyphs_)); }
   void Finish(const ScreenModel& screen, bool screen_mode) override {
-    if (screen_mode) Send(ScreenAsText(screen));
+    if (screen_mode) Send(ScreenAsText(screen, glyphs_));
   }
   bool Gone() override {
     if (!gone_) gone_ = ReaderGone();
@@ -71,13 +70,14 @@ class TextDisplay : public Display {
   }
 
   int fd_;
+  GlyphSet glyphs_;
   bool gone_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeTextDisplay(int fd) {
-  return std::make_unique<TextDisplay>(fd);
+std::unique_ptr<Display> MakeTextDisplay(int fd, const GlyphSet& glyphs) {
+  return std::make_unique<TextDisplay>(fd, glyphs);
 }
 
 }  // namespace zezirere::platform

@@ -1,0 +1,260 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bbs_records.h"
+#include "support/dos_tree.h"
+#include "support/run_binary.h"
+#include "support/tmux.h"
+
+namespace zezirere::testing {
+namespace {
+
+// Users whose names hold code page 437 letters (é is 0x82, ü 0x81), two of them on one number.
+std::vector<tools::UserFields> UsersWithAccents() {
+  std::vector<tools::UserFields> users = tools::SampleUsers(40, 3);
+  users[0].name = "REN\x82 M\x81LLER";
+  users[1].name = "J\x82R\x93ME M\x81LLER";
+  users[1].voice = users[0].voice;
+  return users;
+}
+
+// A file's lines without the one that names the time of the run.
+std::string WithoutCreatedLines(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  std::string kept;
+  while (std::getline(lines, line)) {
+    if (line.find("Created") == std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
+bool AllBelow(const std::string& bytes, unsigned char limit) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= limit) return false;
+  }
+  return true;
+}
+
+bool NoC1Byte(const std::string& bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xA0) return false;
+  }
+  return true;
+}
+
+// The screens written as text in an ASCII locale: boxes, shades and bars in ASCII, no byte above
+// 127; the two files are code page 437 byte for byte as in a UTF-8 run.
+TEST(TerminalLocale, TextInAnAsciiLocaleIsSevenBitAndTheFilesStayCodePage437) {
+  std::map<std::string, std::string> files;
+  std::string screens;
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    DosTree tree;
+    tree.WriteBbs(UsersWithAccents());
+    BinaryOptions options;
+    options.directory = tree.HostPath("WC/ZEZIRERE");
+    options.environment = {{"ZEZIRERE_DRIVE_C", tree.root()}, {"LC_ALL", locale}};
+    const BinaryRun run = RunProgram(options);
+    ASSERT_EQ(run.exit_code, 0) << locale << run.output;
+    screens = run.output;
+    for (const char* file : {"zezirere.log", "rizazori.dup"}) {
+      const std::string content =
+          WithoutCreatedLines(tree.ReadFile(std::string("WC/ZEZIRERE/") + file));
+      if (files.count(file) == 0) {
+        files[file] = content;
+      } else {
+        EXPECT_EQ(content, files[file]) << file << " depends on the locale";
+      }
+    }
+  }
+  EXPECT_NE(files["zezirere.log"].find("REN\x82 M\x81LLER"), std::string::npos);
+  EXPECT_TRUE(AllBelow(screens, 0x80)) << screens;
+  EXPECT_EQ(screens.find('\x1b'), std::string::npos);
+  EXPECT_NE(screens.find("::+======="), std::string::npos) << screens;
+  EXPECT_NE(screens.find("|  Operation complete  |"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("+ ############ 100%"), std::string::npos) << screens;
+}
+
+// The built program on a pseudo-terminal that is its controlling terminal, as a login shell would
+// start it; the test reads everything sent to the terminal.
+class ProgramOnTerminal {
+ public:
+  ProgramOnTerminal(const DosTree& tree, const std::map<std::string, std::string>& environment) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    const std::string terminal = ::ptsname(master_);
+    const std::string directory = tree.HostPath("WC/ZEZIRERE");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      ::setsid();
+      const int fd = ::open(terminal.c_str(), O_RDWR);
+      if (fd < 0 || ::ioctl(fd, TIOCSCTTY, 0) != 0 || ::chdir(directory.c_str()) != 0) _exit(126);
+      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(fd, stream);
+      for (const int end : {SIGINT, SIGTERM, SIGHUP}) ::signal(end, SIG_DFL);
+      ::setenv("ZEZIRERE_DRIVE_C", tree.root().c_str(), 1);
+      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+      ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~ProgramOnTerminal() {
+    if (!ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+  }
+  ProgramOnTerminal(const ProgramOnTerminal&) = delete;
+  ProgramOnTerminal& operator=(const ProgramOnTerminal&) = delete;
+
+  // Reads what the program sends until the text has come, 20 s at most.
+  bool WaitForSent(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sent_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= deadline || !ReadSome(100)) return false;
+    }
+    return true;
+  }
+  void Type(const std::string& keys) const {
+    if (::write(master_, keys.data(), keys.size()) < 0) throw std::runtime_error("type failed");
+  }
+  // Reads to the end of the program's output and returns its exit status; -1 after 20 s.
+  int WaitForExit() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended_ && std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      ReadSome(ended_ ? 0 : 20);
+    }
+    while (ReadSome(0)) {
+    }
+    return ended_ ? code_ : -1;
+  }
+  const std::string& sent() const { return sent_; }
+
+ private:
+  // false at the end of the output and when nothing came in time.
+  bool ReadSome(int timeout_ms) {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, timeout_ms) <= 0) return !ended_ && timeout_ms > 0;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    sent_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int code_ = -1;
+  std::string sent_;
+};
+
+// The run completes on its terminal: the search runs to its status box, a key ends it, and
+// the files are written.
+void RunToTheEnd(const DosTree& tree, ProgramOnTerminal& program) {
+  ASSERT_TRUE(program.WaitForSent("Operation complete")) << program.sent();
+  program.Type("x");
+  EXPECT_EQ(program.WaitForExit(), 0) << program.sent();
+  EXPECT_TRUE(tree.Exists("WC/ZEZIRERE/zezirere.log"));
+  EXPECT_TRUE(tree.Exists("WC/ZEZIRERE/rizazori.dup"));
+}
+
+struct AsciiTerminal {
+  const char* term;
+  bool lines;  // draws DEC line drawing
+  friend void PrintTo(const AsciiTerminal& terminal, std::ostream* out) { *out << terminal.term; }
+};
+
+// An ASCII locale (LC_ALL=C) on a terminal: no byte of 128 or more reaches it, so none can be
+// taken for a C1 control code that has the terminal answer as if keys were typed. The boxes are
+// DEC line drawing where the terminal draws it, ASCII elsewhere; the terminal is left in ASCII.
+class AsciiLocaleTerminal : public ::testing::TestWithParam<AsciiTerminal> {};
+
+TEST_P(AsciiLocaleTerminal, GetsNoByteAbove127AndTheRunCompletes) {
+  DosTree tree;
+  tree.WriteBbs(UsersWithAccents());
+  ProgramOnTerminal program(tree, {{"LC_ALL", "C"}, {"TERM", GetParam().term}});
+  RunToTheEnd(tree, program);
+  const std::string& sent = program.sent();
+  EXPECT_TRUE(AllBelow(sent, 0x80)) << sent;
+  const std::size_t lines_on = sent.rfind("\x1b(0");
+  if (GetParam().lines) {
+    EXPECT_NE(sent.find("\x1b[0;92;44mlqqqqqqqqqqqqqqqqqqqqqqqqqqq\x1b(B "), std::string::npos)
+        << sent;
+    ASSERT_NE(lines_on, std::string::npos);
+    EXPECT_NE(sent.find("\x1b(B", lines_on), std::string::npos) << "left in line drawing";
+  } else {
+    EXPECT_EQ(sent.find("\x1b("), std::string::npos) << "a character set named";
+    EXPECT_NE(sent.find("\x1b[0;92;44m+=========================== "), std::string::npos) << sent;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, AsciiLocaleTerminal,
+                         ::testing::Values(AsciiTerminal{"xterm", true},
+                                           AsciiTerminal{"ansi", false}),
+                         [](const ::testing::TestParamInfo<AsciiTerminal>& info) {
+                           return std::string(info.param.term);
+                         });
+
+// An installed locale whose character set is ISO-8859-1, or empty.
+std::string LatinOneLocale() {
+  FILE* list = ::popen("locale -a 2>/dev/null", "r");
+  if (list == nullptr) return {};
+  std::string found;
+  char name[256];
+  while (found.empty() && std::fgets(name, sizeof name, list) != nullptr) {
+    std::string locale = name;
+    locale.erase(locale.find_last_not_of("\r\n") + 1);
+    const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(0));
+    if (loaded == static_cast<locale_t>(0)) continue;
+    if (std::string(::nl_langinfo_l(CODESET, loaded)) == "ISO-8859-1") found = locale;
+    ::freelocale(loaded);
+  }
+  ::pclose(list);
+  return found;
+}
+
+// A Latin-1 terminal gets its own letters (bytes from 0xA0), never a byte from 0x80 to 0x9F.
+TEST(TerminalLocale, LatinOneTerminalGetsNoC1Byte) {
+  const std::string locale = LatinOneLocale();
+  if (locale.empty()) GTEST_SKIP() << "no ISO-8859-1 locale is installed here (locale -a)";
+  DosTree tree;
+  tree.WriteBbs(UsersWithAccents());
+  ProgramOnTerminal program(tree, {{"LC_ALL", locale}, {"TERM", "xterm"}});
+  RunToTheEnd(tree, program);
+  EXPECT_TRUE(NoC1Byte(program.sent())) << program.sent();
+  EXPECT_NE(program.sent().find("\x1b[0;92;44mlqqqqqqqqqqqqqqqqqqqqqqqqqqq\x1b(B "),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace zezirere::testing
