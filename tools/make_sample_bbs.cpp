@@ -10,10 +10,29 @@
 
 #include "bbs_records.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: make_sample_bbs DIR [USERS [SEED]] [--crowd N] [--crowd-password]\n";
+
+// A word that starts with '-' and is none of the options is a mistyped option, never a directory
+// name: `make_sample_bbs --help` must not create a directory called --help.
+bool LooksLikeAnOption(const std::string& arg) {
+  return !arg.empty() && arg[0] == '-';
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int crowd = 0;
   bool crowd_password = false;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   for (std::size_t i = 0; i < args.size();) {
     if (args[i] == "--crowd" && i + 1 < args.size()) {
       crowd = std::atoi(args[i + 1].c_str());
@@ -25,9 +44,10 @@ int main(int argc, char** argv) {
       ++i;
     }
   }
-  if (args.empty() || args.size() > 3) {
-    std::fprintf(stderr,
-                 "usage: make_sample_bbs DIR [USERS [SEED]] [--crowd N] [--crowd-password]\n");
+  bool unknown_option = false;
+  for (const std::string& arg : args) unknown_option = unknown_option || LooksLikeAnOption(arg);
+  if (args.empty() || args.size() > 3 || unknown_option) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const int users = args.size() > 1 ? std::atoi(args[1].c_str()) : 300;

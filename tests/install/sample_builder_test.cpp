@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace zezirere::testing {
+namespace {
+
+// Asked for help, or given an option it does not know, the sample builder prints its usage and
+// creates nothing: no directory named after the option.
+TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_code;
+  } cases[] = {
+      {{"--help"}, 0},           {{"-h"}, 0},
+      {{"BBS", "--help"}, 0},    {{"--bogus"}, 2},
+      {{"-x", "BBS"}, 2},        {{"BBS", "--crowd"}, 2},
+      {{"BBS", "300", "-1"}, 2}, {{}, 2},
+  };
+  for (const auto& c : cases) {
+    char pattern[] = "/tmp/zezirere-sample-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path directory = pattern;
+    BinaryOptions options;
+    options.directory = directory;
+    options.program = ZEZIRERE_SAMPLE_BUILDER;
+    options.arguments = c.arguments;
+    const BinaryRun run = RunProgram(options);
+    const std::string called = c.arguments.empty() ? "(none)" : c.arguments.back();
+    EXPECT_EQ(run.exit_code, c.exit_code) << called;
+    EXPECT_EQ(run.output.rfind("usage: make_sample_bbs DIR", 0), 0u) << called << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(directory)) << called;
+    std::filesystem::remove_all(directory);
+  }
+}
+
+TEST(SampleBuilder, BuildsTheTreeItIsAskedFor) {
+  char pattern[] = "/tmp/zezirere-sample-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  BinaryOptions options;
+  options.directory = directory;
+  options.program = ZEZIRERE_SAMPLE_BUILDER;
+  options.arguments = {"BBS", "20", "--crowd", "3"};
+  EXPECT_EQ(RunProgram(options).exit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(directory / "BBS/C/WC/MAKEWILD.DAT"));
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace zezirere::testing
