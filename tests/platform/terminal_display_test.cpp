@@ -312,7 +312,13 @@ TEST_F(TerminalDisplayTest, AsciiLocaleGetsSevenBitsWithLinesWhereTheTerminalDra
     const TerminalPicture::Cell& block = picture_->At(0xDA % 64 + 1, 0xDA / 64 + 1);  // 0xDB
     EXPECT_EQ(block.glyph, lines ? " " : "#");
     EXPECT_EQ(block.colours, lines ? "0;97;44;7" : "0;97;44");
-    display_->Finish(EveryByte(1), true);
+    ScreenModel last = EveryByte(1);
+    WriteAt(last, 80, 24, "\xC4", 0x1F);  // the frame's last cell a line
+    display_->ShowBeforeWait(last);
+    EXPECT_EQ(Sent(),
+              lines ? "\x1b[24;80H\x1b[0;97;44m\x1b(0q\x1b(B" : "\x1b[24;80H\x1b[0;97;44m-");
+    EXPECT_FALSE(picture_->line_drawing());
+    display_->Finish(last, true);
     Sent();
     EXPECT_FALSE(picture_->line_drawing());
     EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();

@@ -21,6 +21,7 @@
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
 #include "support/tmux.h"
+#include "terminal_run.h"
 
 namespace zezirere::testing {
 namespace {
@@ -224,6 +225,43 @@ INSTANTIATE_TEST_SUITE_P(Terms, AsciiLocaleTerminal,
                          [](const ::testing::TestParamInfo<AsciiTerminal>& info) {
                            return std::string(info.param.term);
                          });
+
+// In a real terminal (tmux, a VT100 family terminal) an ASCII locale shows the picture's shape:
+// boxes and shades in line drawing, the bars' blocks in reverse video, the text as text; the
+// shell gets the terminal back in ASCII, so what it shows afterwards is not line drawing.
+TEST(TerminalLocale, AsciiLocaleInARealTerminalKeepsThePicturesShape) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  tree.WriteBbs(tools::SampleUsers(40, 7));
+  TerminalRun run(tree, 80, 25, {{"LC_ALL", "C"}});
+  TmuxSession& pane = run.pane();
+  ASSERT_TRUE(pane.WaitForText("Operation complete")) << pane.Text();
+  const PaneCells cells = pane.Cells();
+  const struct {
+    int column, row;
+    const char* glyph;
+    bool line_drawing, reverse;
+  } shown[] = {
+      {1, 1, "l", true, false},   {2, 1, "q", true, false},    {1, 4, "a", true, false},
+      {3, 8, "l", true, false},   {4, 8, "q", true, false},    {3, 9, "x", true, false},
+      {13, 16, " ", false, true}, {30, 12, "O", false, false},
+  };
+  for (const auto& c : shown) {
+    const PaneCell& cell = cells.At(c.column, c.row);
+    EXPECT_EQ(cell.glyph, c.glyph) << c.column << "," << c.row;
+    EXPECT_EQ(cell.line_drawing, c.line_drawing) << c.column << "," << c.row;
+    EXPECT_EQ(cell.reverse, c.reverse) << c.column << "," << c.row;
+  }
+  pane.SendKeys({"x"});
+  ASSERT_TRUE(run.WaitForEnd()) << pane.Text();
+  EXPECT_EQ(run.ExitCode(), 0);
+  ExpectTerminalGivenBack(run, {1, 22});
+  const PaneCells after = pane.Cells();
+  for (int column = 1; column <= 16; ++column) {
+    EXPECT_FALSE(after.At(column, 22).line_drawing) << "the shell's echo at column " << column;
+  }
+  EXPECT_EQ(after.Text(22, 1, 16), "typed afterwards");
+}
 
 // An installed locale whose character set is ISO-8859-1, or empty.
 std::string LatinOneLocale() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -21,7 +22,9 @@ namespace zezirere::testing {
 // there.
 class TerminalRun {
  public:
-  TerminalRun(const DosTree& tree, int columns = 80, int rows = 25) {
+  // environment: more variables for the program, or others than the run's own.
+  TerminalRun(const DosTree& tree, int columns = 80, int rows = 25,
+              const std::map<std::string, std::string>& environment = {}) {
     char pattern[] = "/tmp/zezirere-term-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
     notes_ = pattern;
@@ -44,6 +47,7 @@ class TerminalRun {
                            {"PROGRAM", ZEZIRERE_BINARY},
                            {"NOTES", notes_},
                            {"COLORTERM", ""}};
+    for (const auto& [name, value] : environment) options.environment[name] = value;
     pane_ = std::make_unique<TmuxSession>(options);
   }
 

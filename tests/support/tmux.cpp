@@ -95,6 +95,8 @@ void ApplySgr(std::string_view parameters, PaneCell& current) {
       current.blink = true;
     } else if (code == 25) {
       current.blink = false;
+    } else if (code == 7 || code == 27) {
+      current.reverse = code == 7;
     } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
       current.foreground = parts[i];
     } else if (code == 39) {

@@ -16,6 +16,7 @@ struct PaneCell {
   std::string foreground;
   std::string background;
   bool blink = false;
+  bool reverse = false;
   bool line_drawing = false;  // glyph is a DEC special graphics character ("q" for a line)
 };
 
