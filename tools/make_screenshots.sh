@@ -2,7 +2,7 @@
 # Remakes doc/main-screen.svg and doc/status-box.svg from a real run in an 80x25 tmux terminal:
 #   make && tools/make_screenshots.sh
 # The sample BBS is made large and full of shared numbers so that the search runs long enough to
-# be captured half-way.
+# be captured half-way. The pictures show the glyphs as a UTF-8 locale gets them.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD:-$top/build/release}" && pwd)
@@ -13,7 +13,7 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 "$build/make_sample_bbs" "$work" 3999 7 --crowd 700
 cd "$work/C/WC/ZEZIRERE"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$PWD" \
-  "COLORTERM= ZEZIRERE_DRIVE_C=$work/C $build/zezirere; sleep 30"
+  "LC_ALL=C.UTF-8 COLORTERM= ZEZIRERE_DRIVE_C=$work/C $build/zezirere; sleep 30"
 
 capture() { tmux -L "$socket" capture-pane -e -p -t 0; }
 wait_for() {

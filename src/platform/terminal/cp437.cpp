@@ -269,11 +269,4 @@ std::string_view Cp437Glyph(unsigned char byte) {
   return kGlyphs[byte];
 }
 
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) text += Cp437Glyph(static_cast<unsigned char>(c));
-  return text;
-}
-
 }  // namespace zezirere::platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace zezirere::platform {
@@ -8,7 +7,5 @@ namespace zezirere::platform {
 // The UTF-8 glyph that code page 437 shows for a byte; control bytes have glyphs too, so no
 // byte of a file ever reaches a terminal as a control code.
 std::string_view Cp437Glyph(unsigned char byte);
-
-std::string Cp437ToUtf8(std::string_view bytes);
 
 }  // namespace zezirere::platform
