@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
@@ -59,6 +60,38 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
     EXPECT_EQ(run.LineReadAfterTheRun("typed afterwards").value_or("(nothing read)"),
               "typed afterwards");
   }
+}
+
+// The output stopped while the report is written: wherever the run is held up (a picture during
+// the report, or the final wait), SIGTERM ends it within a second, and the report holds whole
+// lines only.
+TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsLinesWhole) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  std::vector<tools::UserFields> users = tools::SampleUsers(1000, 7);
+  tools::ShareOneVoiceNumber(users, 600, "555-000-0000");
+  tree.WriteBbs(users);
+  TerminalRun run(tree);
+  // Once the report is being written.
+  ASSERT_TRUE(TmuxSession::WaitFor([&] {
+    return tree.Exists("WC/ZEZIRERE/zezirere.log") &&
+           !tree.ReadFile("WC/ZEZIRERE/zezirere.log").empty();
+  })) << run.pane().Text();
+  run.pane().SendKeys({"C-s"});
+  const pid_t pid = run.ProgramPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return ProcessState(pid) == 'S'; }));
+
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return run.Ended(); }, std::chrono::seconds(5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+  EXPECT_EQ(run.ExitCode(), 143);
+  EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+  const std::string log = tree.ReadFile("WC/ZEZIRERE/zezirere.log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+  run.pane().SendKeys({"C-q"});
 }
 
 }  // namespace
