@@ -28,6 +28,11 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
 
+// The process has ended (its parent, the shell, may not have collected it yet).
+bool Gone(pid_t pid) {
+  return ::kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
+}
+
 TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond) {
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
@@ -50,8 +55,9 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
 
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, c.signal_number), 0);
-    ASSERT_TRUE(TmuxSession::WaitFor([&] { return run.Ended(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    ASSERT_TRUE(run.WaitForEnd());
     EXPECT_EQ(run.ExitCode(), c.exit_code);
     EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
     EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
@@ -84,8 +90,9 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
 
   const auto sent = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(TmuxSession::WaitFor([&] { return run.Ended(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+  ASSERT_TRUE(run.WaitForEnd());
   EXPECT_EQ(run.ExitCode(), 143);
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   const std::string log = tree.ReadFile("WC/ZEZIRERE/zezirere.log");

@@ -17,16 +17,28 @@ using Clock = std::chrono::steady_clock;
 // A write waits in slices for room on the terminal, to look at the end requests between them:
 // one that arrives just before a write has begun would not wake it.
 constexpr int kSliceMs = 100;
-// How long the last bytes of a run asked to end wait for a terminal that holds its output back.
+// How long the writes of a run asked to end wait, all of them together, for a terminal that
+// holds its output back.
 constexpr auto kPatienceWhenEnding = std::chrono::milliseconds(300);
+
+// When the writes stop waiting: set by the first write that finds the run asked to end.
+std::optional<Clock::time_point> g_give_up;
+
+bool TimeToGiveUp() {
+  if (!EndRequested()) {
+    g_give_up.reset();
+    return false;
+  }
+  const Clock::time_point now = Clock::now();
+  if (!g_give_up) g_give_up = now + kPatienceWhenEnding;
+  return now >= *g_give_up;
+}
 
 }  // namespace
 
 bool WriteToTerminal(int fd, std::string_view bytes) {
-  std::optional<Clock::time_point> give_up;
   while (!bytes.empty()) {
-    if (!give_up && EndRequested()) give_up = Clock::now() + kPatienceWhenEnding;
-    if (give_up && Clock::now() >= *give_up) return true;
+    if (TimeToGiveUp()) return true;
     pollfd output{fd, POLLOUT, 0};
     const int ready = ::poll(&output, 1, kSliceMs);
     if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
