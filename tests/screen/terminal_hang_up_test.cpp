@@ -12,10 +12,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/tmux.h"
 
 namespace zezirere::testing {
 namespace {
@@ -71,6 +76,39 @@ TEST(TerminalHangUp, HangUpAtTheFinalWaitEndsTheRunWith129EveryTime) {
           << (controlling ? "controlling terminal" : "no controlling terminal") << ", attempt "
           << attempt;
     }
+  }
+}
+
+// The same in a real terminal whose window is closed: tmux goes, and with it the terminal. The
+// shell that started the run outlives the hang-up to note the run's exit status.
+TEST(TerminalHangUp, ClosedWindowAtTheFinalWaitEndsTheRunWith129EveryTime) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  tree.WriteBbs(tools::SampleUsers(60, 3));
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    char pattern[] = "/tmp/zezirere-hangup-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string notes = pattern;
+    TmuxSession::Options options;
+    // A trap, not an ignore: the run must find SIGHUP with its default disposition.
+    options.command = {"sh", "-c", "trap : HUP; \"$PROGRAM\"; echo $? > \"$NOTES/code\""};
+    options.directory = tree.HostPath("WC/ZEZIRERE");
+    options.environment = {
+        {"ZEZIRERE_DRIVE_C", tree.root()}, {"PROGRAM", ZEZIRERE_BINARY}, {"NOTES", notes}};
+    auto pane = std::make_unique<TmuxSession>(options);
+    ASSERT_TRUE(TmuxSession::WaitFor([&] {
+      return pane->Line(12).find("Operation complete") != std::string::npos && !pane->CursorShown();
+    })) << pane->Text();
+    pane.reset();
+    std::string code;
+    EXPECT_TRUE(TmuxSession::WaitFor([&] {
+      std::ifstream in(notes + "/code");
+      std::getline(in, code);
+      return !code.empty();
+    })) << "attempt "
+        << attempt;
+    EXPECT_EQ(code, "129") << "attempt " << attempt;
+    std::filesystem::remove_all(notes);
   }
 }
 
