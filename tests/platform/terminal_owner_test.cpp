@@ -55,6 +55,11 @@ TEST(TerminalOwner, ControllingTerminalOrOneNoSessionHoldsIsTheRuns) {
       << "held by no session, asked by a member of a session";
   EXPECT_TRUE(InOwnSession([&] { return TakeAsControllingTerminal(fd) && OwnsTerminal(fd, fd); }))
       << "the controlling terminal";
+  EXPECT_TRUE(InOwnSession([&] {
+    if (!TakeAsControllingTerminal(fd)) return false;
+    const int named = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    return named >= 0 && OwnsTerminal(named, fd);
+  })) << "the controlling terminal, opened as /dev/tty";
   PseudoTerminal other;
   EXPECT_FALSE(InOwnSession([&] {
     return TakeAsControllingTerminal(other.terminal()) && OwnsTerminal(fd, fd);

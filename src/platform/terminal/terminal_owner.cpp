@@ -13,11 +13,22 @@
 namespace zezirere::platform {
 namespace {
 
+// The device of the terminal itself: one opened as /dev/tty (`zezirere < /dev/tty`) is the
+// controlling terminal, though the file's own device number is that of /dev/tty.
 bool SameTerminal(int input_fd, int output_fd) {
+  if (::isatty(input_fd) != 1 || ::isatty(output_fd) != 1) return false;
+#ifdef TIOCGDEV
+  unsigned int input_device = 0;
+  unsigned int output_device = 0;
+  if (::ioctl(input_fd, TIOCGDEV, &input_device) == 0 &&
+      ::ioctl(output_fd, TIOCGDEV, &output_device) == 0) {
+    return input_device == output_device;
+  }
+#endif
   struct stat input {};
   struct stat output {};
-  return ::isatty(input_fd) == 1 && ::isatty(output_fd) == 1 && ::fstat(input_fd, &input) == 0 &&
-         ::fstat(output_fd, &output) == 0 && input.st_rdev == output.st_rdev;
+  return ::fstat(input_fd, &input) == 0 && ::fstat(output_fd, &output) == 0 &&
+         input.st_rdev == output.st_rdev;
 }
 
 bool HasControllingTerminal() {
