@@ -49,6 +49,9 @@ Ending RunUntilSignal(const PseudoTerminal& terminal, int signal_number) {
   if (child == 0) {
     const rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
+    // A session of its own, without the test's controlling terminal: the pseudo-terminal, held by
+    // no session, is the run's.
+    ::setsid();
     ::dup2(terminal.terminal(), STDIN_FILENO);
     ::dup2(terminal.terminal(), STDOUT_FILENO);
     Console& console = TheConsole();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,7 +265,17 @@ TEST(TerminalLocale, AsciiLocaleInARealTerminalKeepsThePicturesShape) {
 }
 
 // An installed locale whose character set is ISO-8859-1, or empty.
-std::string LatinOneLocale() {
+// An installed ISO-8859-1 locale, or else one made for the test from glibc's own sources
+// (localedef), found by the program through LOCPATH. Empty where neither can be had.
+struct LatinOne {
+  std::string name;
+  std::string locale_path;  // where a made locale lives; empty for an installed one
+  ~LatinOne() {
+    if (!locale_path.empty()) std::filesystem::remove_all(locale_path);
+  }
+};
+
+std::string InstalledLatinOneLocale() {
   FILE* list = ::popen("locale -a 2>/dev/null", "r");
   if (list == nullptr) return {};
   std::string found;
@@ -281,13 +292,32 @@ std::string LatinOneLocale() {
   return found;
 }
 
+void FindLatinOne(LatinOne& latin_one) {
+  latin_one.name = InstalledLatinOneLocale();
+  if (!latin_one.name.empty()) return;
+  char pattern[] = "/tmp/zezirere-locale-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return;
+  latin_one.locale_path = pattern;
+  const std::string made = latin_one.locale_path + "/en_US.ISO-8859-1";
+  const std::string command = "localedef -i en_US -f ISO-8859-1 '" + made + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) == 0 && std::filesystem::is_directory(made)) {
+    latin_one.name = "en_US.ISO-8859-1";
+  }
+}
+
 // A Latin-1 terminal gets its own letters (bytes from 0xA0), never a byte from 0x80 to 0x9F.
 TEST(TerminalLocale, LatinOneTerminalGetsNoC1Byte) {
-  const std::string locale = LatinOneLocale();
-  if (locale.empty()) GTEST_SKIP() << "no ISO-8859-1 locale is installed here (locale -a)";
+  LatinOne latin_one;
+  FindLatinOne(latin_one);
+  if (latin_one.name.empty()) {
+    GTEST_SKIP() << "no ISO-8859-1 locale is installed here (locale -a), and localedef could "
+                    "not make one (it needs glibc's locale sources, package locales)";
+  }
   DosTree tree;
   tree.WriteBbs(UsersWithAccents());
-  ProgramOnTerminal program(tree, {{"LC_ALL", locale}, {"TERM", "xterm"}});
+  std::map<std::string, std::string> environment = {{"LC_ALL", latin_one.name}, {"TERM", "xterm"}};
+  if (!latin_one.locale_path.empty()) environment["LOCPATH"] = latin_one.locale_path;
+  ProgramOnTerminal program(tree, environment);
   RunToTheEnd(tree, program);
   EXPECT_TRUE(NoC1Byte(program.sent())) << program.sent();
   EXPECT_NE(program.sent().find("\x1b[0;92;44mlqqqqqqqqqqqqqqqqqqqqqqqqqqq\x1b(B "),

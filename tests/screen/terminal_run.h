@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,9 +23,11 @@ namespace zezirere::testing {
 // there.
 class TerminalRun {
  public:
-  // environment: more variables for the program, or others than the run's own.
+  // environment: more variables for the program, or others than the run's own. With
+  // start_on_a_line, the program starts once a line is typed (StartOnTheLine).
   TerminalRun(const DosTree& tree, int columns = 80, int rows = 25,
-              const std::map<std::string, std::string>& environment = {}) {
+              const std::map<std::string, std::string>& environment = {},
+              bool start_on_a_line = false) {
     char pattern[] = "/tmp/zezirere-term-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
     notes_ = pattern;
@@ -32,7 +35,9 @@ class TerminalRun {
         // A trap, not an ignore: the program must get Ctrl-C with its default disposition.
         "trap : INT\n"
         "stty -g > \"$NOTES/before\"\n"
-        "\"$PROGRAM\"\n"
+        "[ -z \"$START_ON_A_LINE\" ] || read line\n"
+        // The program in the shell's place, so that its process ID is known.
+        "sh -c 'echo $$ > \"$NOTES/pid\"; exec \"$PROGRAM\"'\n"
         "echo $? > \"$NOTES/code.new\"\n"
         "stty -g > \"$NOTES/after\"\n"
         "stty -a > \"$NOTES/modes\"\n"
@@ -46,7 +51,8 @@ class TerminalRun {
     options.environment = {{"ZEZIRERE_DRIVE_C", tree.root()},
                            {"PROGRAM", ZEZIRERE_BINARY},
                            {"NOTES", notes_},
-                           {"COLORTERM", ""}};
+                           {"COLORTERM", ""},
+                           {"START_ON_A_LINE", start_on_a_line ? "yes" : ""}};
     for (const auto& [name, value] : environment) options.environment[name] = value;
     pane_ = std::make_unique<TmuxSession>(options);
   }
@@ -64,6 +70,17 @@ class TerminalRun {
     return TmuxSession::WaitFor([this] { return Ended(); });
   }
   int ExitCode() const { return std::stoi(Note("code")); }
+  // The program's process ID once it has started, or 0.
+  pid_t ProgramPid() const {
+    pid_t pid = 0;
+    TmuxSession::WaitFor([&] { return std::istringstream(Note("pid")) >> pid && pid > 0; });
+    return pid;
+  }
+  // The program's line.
+  void StartOnTheLine() const {
+    pane_->Type("go");
+    pane_->SendKeys({"Enter"});
+  }
   std::string ModesBefore() const { return Note("before"); }
   std::string ModesAfter() const { return Note("after"); }
   // stty -a after the run.

@@ -22,7 +22,7 @@ int ExitCodeFor(int signal_number) {
 void Console::Start() {
   InstallSignalHandlers();
   std::unique_ptr<Display> display = MakeDisplayFor(STDOUT_FILENO);
-  StartWith(std::move(display), MakeStandardInputKeys(STDIN_FILENO));
+  StartWith(std::move(display), MakeKeysFor(STDIN_FILENO, STDOUT_FILENO));
 }
 
 void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys) {

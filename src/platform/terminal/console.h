@@ -20,10 +20,13 @@ namespace zezirere::platform {
 // Job control: a terminal is used only in its foreground. A run in the background of the
 // terminal it draws on stops itself, as the terminal driver stops a background job, before it
 // draws, tests for a key or waits for one; brought to the foreground it takes the keyboard and
-// draws the whole screen again. A run whose keyboard alone is a terminal in the background (its
-// output goes to a file) works on: no key is waiting there, and a wait for a key stops it until
-// it is in the foreground. Where no stop is possible (an orphaned process group) the run works
-// on without drawing, and a wait for a key ends at once, as no key can come.
+// draws the whole screen again. Where no stop is possible (an orphaned process group) the run
+// works on without drawing, and a wait for a key ends at once, as no key can come.
+//
+// Keys are read only from a terminal that is the run's own (OwnsTerminal): one whose output goes
+// to a file or a pager, or that belongs to another session, gives no key, so such a run goes to
+// its end without one and leaves what is typed to the program it is meant for. A terminal that
+// hangs up ends the run with 129, as SIGHUP does.
 class Console {
  public:
   // Standard output and input of the process; installs the signal handlers.

@@ -7,6 +7,7 @@
 
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_owner.h"
 
 namespace zezirere::platform {
 namespace {
@@ -64,6 +65,8 @@ class StandardInputKeys : public KeySource {
     if (input_ended_) return WaitResult::kEndOfInput;
     pollfd input{fd_, POLLIN, 0};
     if (::poll(&input, 1, 0) <= 0) return WaitResult::kWoken;
+    // A key typed before the hang-up can no longer be answered on that terminal.
+    if (terminal_ && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return HungUp();
     int available = 0;
     if (!(input.revents & POLLNVAL) && ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) {
       return KeyOfThisRun();
@@ -71,6 +74,13 @@ class StandardInputKeys : public KeySource {
     // Readable with nothing to read: the end of the input (or a device that cannot say).
     input_ended_ = (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
     return input_ended_ ? WaitResult::kEndOfInput : WaitResult::kWoken;
+  }
+
+  // The terminal is gone; where a hang-up is ignored (nohup), no key can come.
+  WaitResult HungUp() {
+    input_ended_ = true;
+    NoteHangUp();
+    return WaitResult::kEndOfInput;
   }
 
   // A byte on a terminal is a key only in the foreground: in the background it is typed for the
@@ -89,10 +99,24 @@ class StandardInputKeys : public KeySource {
   bool input_ended_ = false;
 };
 
+// Another program's terminal: the run's wait for a key ends at once.
+class NoKeys : public KeySource {
+ public:
+  bool KeyWaiting() override { return false; }
+  WaitResult Wait(int) override { return WaitResult::kEndOfInput; }
+};
+
 }  // namespace
 
 std::unique_ptr<KeySource> MakeStandardInputKeys(int fd) {
   return std::make_unique<StandardInputKeys>(fd);
+}
+
+std::unique_ptr<KeySource> MakeKeysFor(int input_fd, int output_fd) {
+  if (::isatty(input_fd) == 1 && !OwnsTerminal(input_fd, output_fd)) {
+    return std::make_unique<NoKeys>();
+  }
+  return MakeStandardInputKeys(input_fd);
 }
 
 }  // namespace zezirere::platform

@@ -27,6 +27,13 @@ class KeySource {
 
 // Standard input: a terminal is put into non-canonical mode without echo for the run (signals
 // stay on); any other input counts a readable byte as a key and its end as no key.
+// On a terminal that is the run's own, a hang-up (the window closed, the line dropped) ends the
+// run as SIGHUP does.
 std::unique_ptr<KeySource> MakeStandardInputKeys(int fd);
+
+// The run's keys: standard input, unless it is a terminal that is not the run's own
+// (OwnsTerminal): that one is never touched, no key is ever waiting there and a wait for one
+// ends at once, as at the end of input.
+std::unique_ptr<KeySource> MakeKeysFor(int input_fd, int output_fd);
 
 }  // namespace zezirere::platform

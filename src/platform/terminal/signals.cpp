@@ -15,10 +15,13 @@ volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_resizes = 0;
 volatile std::sig_atomic_t g_any = 0;
 volatile std::sig_atomic_t g_continue_count = 0;
+volatile std::sig_atomic_t g_end_requested = 0;
 bool g_stop_handled = false;
+bool g_hang_up_handled = false;
 
 void OnEndSignal(int signal_number) {
   if (g_end_signal == 0) g_end_signal = signal_number;
+  g_end_requested = 1;
   g_any = 1;
 }
 
@@ -69,6 +72,8 @@ constexpr int kSuddenEndSignals[] = {SIGQUIT, SIGXCPU,   SIGALRM, SIGUSR1,
 
 void InstallSignalHandlers() {
   // No SA_RESTART: a wait in poll() must wake up to act on the signal.
+  g_end_requested = 0;
+  g_hang_up_handled = !IgnoredAtStart(SIGHUP);
   for (const int end : {SIGINT, SIGTERM, SIGHUP}) {
     if (!IgnoredAtStart(end)) Handle(end, OnEndSignal);
   }
@@ -93,6 +98,14 @@ bool TakeAnySignal() {
 
 int PendingEndSignal() {
   return g_end_signal;
+}
+
+void NoteHangUp() {
+  if (g_hang_up_handled) OnEndSignal(SIGHUP);
+}
+
+bool EndRequested() {
+  return g_end_requested != 0;
 }
 
 bool TakeStopRequest() {

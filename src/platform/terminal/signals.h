@@ -13,6 +13,12 @@ void InstallSignalHandlers();
 bool TakeAnySignal();
 // The pending request to end the run: SIGINT, SIGTERM or SIGHUP, or 0.
 int PendingEndSignal();
+// The run's terminal has hung up: the run ends as on SIGHUP, unless SIGHUP was ignored at start.
+void NoteHangUp();
+// Whether the run was asked to end (SIGINT, SIGTERM, SIGHUP or a hang-up) since the handlers
+// were installed, even once it acted on that: from then on nothing may wait long for a terminal
+// that holds its output back.
+bool EndRequested();
 // True once for every Ctrl-Z (SIGTSTP) not yet handled.
 bool TakeStopRequest();
 // True once after the process was continued (SIGCONT) and that was not yet handled.

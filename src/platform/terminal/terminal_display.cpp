@@ -10,6 +10,7 @@
 #include "platform/terminal/display.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace zezirere::platform {
 namespace {
@@ -251,7 +252,7 @@ class TerminalDisplay : public Display {
 
   // Once the terminal is gone nothing more is tried.
   void Write(const std::string& bytes) {
-    if (!gone_ && !bytes.empty()) gone_ = !WriteAll(fd_, bytes);
+    if (!gone_ && !bytes.empty()) gone_ = !WriteToTerminal(fd_, bytes);
   }
 
   int fd_;

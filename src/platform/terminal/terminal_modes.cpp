@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_modes.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::string_view kScreenModeOn = "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kScreenModeOff = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::string_view kAsciiCharacterSet = "\x1b(B";
 
 // What the crash restore must undo, in storage a signal handler may read.
 volatile std::sig_atomic_t g_screen_fd = -1;
@@ -145,10 +147,10 @@ void KeyboardModes::Give(bool discard_unread) {
   taken_ = false;
   g_keyboard_fd = -1;
   if (!InForeground(fd_)) return;
-  // TCSAFLUSH lets the last frame reach the terminal, then drops what was typed and not read.
-  // When nothing of the run's change is left, someone else has taken the keyboard since, and
-  // what is typed is theirs.
-  UndoRunModes(fd_, found_, run_, discard_unread ? TCSAFLUSH : TCSANOW);
+  // At once, not once the output has drained: a terminal holding its output back (Ctrl-S) must
+  // not keep the run from ending. When nothing of the run's change is left, someone else has
+  // taken the keyboard since, and what is typed is theirs.
+  if (UndoRunModes(fd_, found_, run_, TCSANOW) && discard_unread) ::tcflush(fd_, TCIFLUSH);
 }
 
 // What the crash restore needs, published before the modes change.
@@ -166,6 +168,8 @@ void RestoreTerminalAfterCrash() {
   if (screen_fd >= 0 && InForeground(screen_fd)) {
     char bytes[64];
     char* out = bytes;
+    // A crash in the middle of a frame may leave the terminal in its line-drawing set.
+    for (const char c : kAsciiCharacterSet) *out++ = c;
     for (const char c : kScreenModeOff) *out++ = c;
     *out++ = '\x1b';
     *out++ = '[';
@@ -173,8 +177,12 @@ void RestoreTerminalAfterCrash() {
     *out++ = ';';
     out = AppendNumber(out, g_cursor_column);
     *out++ = 'H';
-    [[maybe_unused]] const ssize_t ignored =
-        ::write(screen_fd, bytes, static_cast<std::size_t>(out - bytes));
+    // Not into a terminal that holds its output back: the process must still end.
+    pollfd room{screen_fd, POLLOUT, 0};
+    if (::poll(&room, 1, 100) == 1 && (room.revents & POLLOUT) != 0) {
+      [[maybe_unused]] const ssize_t ignored =
+          ::write(screen_fd, bytes, static_cast<std::size_t>(out - bytes));
+    }
   }
   const int keyboard_fd = g_keyboard_fd;
   if (keyboard_fd >= 0 && InForeground(keyboard_fd) &&

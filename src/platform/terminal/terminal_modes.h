@@ -27,7 +27,8 @@ void NoteScreenCursor(int column, int row);
 // process group. Drawing, changing the modes or reading there from the background would take the
 // terminal from the job the shell gave it to. A terminal that is not the process's controlling
 // terminal (tcgetpgrp fails: no job control hands it around) counts as the foreground, and so
-// does anything that is not a terminal.
+// does anything that is not a terminal; the keyboard is only ever such a terminal where no
+// session holds it (OwnsTerminal).
 bool InForegroundOf(int fd);
 
 // Standard input's modes while the run reads the keyboard: non-canonical without echo; signals
@@ -50,9 +51,11 @@ class KeyboardModes {
   // Takes the modes again after a stop, from the terminal's current ones: a shell may have put
   // its own in the meantime, and they are what the end gives back.
   void Retake();
-  // The run's change undone; unread key presses are discarded first when asked, so that they do
-  // not leak into the shell. In the background nothing is touched: the job in the foreground
-  // owns the modes by then.
+  // The run's change undone at once, without waiting for the output to drain; unread key
+  // presses are then discarded when asked, so that they do not leak into the shell, but only
+  // where the run's change still held: otherwise another program has the keyboard, and they are
+  // its keys. In the background nothing is touched: the job in the foreground owns the modes by
+  // then.
   void Give(bool discard_unread);
   bool taken() const { return taken_; }
 

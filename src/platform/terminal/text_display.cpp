@@ -6,13 +6,19 @@
 #include <vector>
 
 #include "platform/terminal/display.h"
+#include "platform/terminal/signals.h"
 
 namespace zezirere::platform {
 
+// A write into a pipe whose reader has stopped reading blocks until a signal interrupts it: once
+// the run is asked to end, the rest is dropped, so that the run never stays blocked there.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      if (EndRequested()) return false;
+      continue;
+    }
     if (n < 0 && errno == EAGAIN) {
       pollfd wait{fd, POLLOUT, 0};
       ::poll(&wait, 1, 1000);
@@ -20,6 +26,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (!bytes.empty() && EndRequested()) return false;
   }
   return true;
 }
