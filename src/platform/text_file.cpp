@@ -77,7 +77,6 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::Create(std::string_view dos_name) {
-  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
@@ -89,13 +88,13 @@ void TextFileWriter::Create(std::string_view dos_name) {
   if (code != 0) Fail(code, "create");
   struct stat info {};
   if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "create");
-  // Emptied while the run goes on: even a report of some hundred kilobytes takes longer to give
-  // back its blocks than a thread takes to start.
-  if (info.st_size > 0) emptying_.Start(file_.fd());
+  if (info.st_size == 0) return;
+  while (::ftruncate(file_.fd(), 0) != 0) {
+    if (errno != EINTR) Fail(DosCodeFromErrno(errno, true), "create");
+  }
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
-  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   ended_ = 0;
@@ -187,21 +186,10 @@ void TextFileWriter::Close() {
   if (code != 0) Fail(code, "close");
 }
 
-void TextFileWriter::FinishEmptying() {
-  const int error = emptying_.Finish();
-  if (error == 0) return;
-  // Nothing is written over what the file still holds.
-  pending_.clear();
-  ended_ = 0;
-  Fail(DosCodeFromErrno(error, true), "create");
-}
-
 void TextFileWriter::Flush() {
   // Nothing of a line that was begun and never ended.
   pending_.resize(ended_);
-  if (!file_.is_open()) return;
-  FinishEmptying();
-  if (pending_.empty()) return;
+  if (!file_.is_open() || pending_.empty()) return;
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::pwrite(file_.fd(), pending_.data() + done, pending_.size() - done,
