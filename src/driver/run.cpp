@@ -9,7 +9,6 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_error.h"
-#include "platform/heap_reuse.h"
 #include "platform/out_of_memory.h"
 #include "platform/standard_streams.h"
 #include "reports/duplicate_number_file.h"
@@ -54,7 +53,6 @@ int EndWithRuntimeError(const platform::DosError& error) {
 }  // namespace
 
 int Main() {
-  platform::KeepFreedMemoryForReuse();
   platform::EnsureStandardStreams();
   platform::InstallOutOfMemoryEnd();
   platform::MemoryReserve reserve;
