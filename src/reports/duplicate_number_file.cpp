@@ -167,8 +167,9 @@ bool ListedByReport(std::int32_t i) {
   return at < UniquePairMarks.size() && UniquePairMarks[at] != 0;
 }
 
-void HandlePair(TextFileWriter& file, std::int32_t i, std::int32_t n) {
-  ShowPairPercent(i, n, 50);
+void HandlePair(TextFileWriter& file, screen::PercentsShown& percents, std::int32_t i,
+                std::int32_t n) {
+  ShowPairPercent(percents, i, n, 50);
   ShowPairCounter(PairCounterRow, i, n);
   if (!ListedByReport(i)) return;
 
@@ -215,7 +216,8 @@ void UpdateDuplicateNumberFile() {
   TextFileWriter file;
   OpenNumberFile(file);
   const std::int32_t n = search::PhonePairCount;
-  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, i, n);
+  screen::PercentsShown percents;
+  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, percents, i, n);
 
   if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
   file.Close();

@@ -12,7 +12,6 @@
 #include "reports/report_lines.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
-#include "screen/drawn_row.h"
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -110,22 +109,14 @@ void ShowUniqueCount() {
   constexpr std::string_view kLabel = "Unique matches: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
-  // While row 18 has not changed since the count was shown, the label stands there in its
-  // colours and writing it again would change nothing.
-  static screen::DrawnRow<bool> label{kRow};
-  if (label.Shows(true)) {
-    screen::GotoRowCol(kRow, kColumn + kLabel.size());
-  } else {
-    screen::GotoRowCol(kRow, kColumn);
-    screen::SetColors(kBlue, kLightCyan);
-    screen::WriteText(kLabel);
-  }
+  screen::GotoRowCol(kRow, kColumn);
+  screen::SetColors(kBlue, kLightCyan);
+  screen::WriteText(kLabel);
   screen::SetColors(kBlue, kWhite);
   // Shown after every count, so counted up in place.
   static text::CounterLine count{"           "};
   screen::WriteText(count.Show(UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
-  label.Drew(true);
 }
 
 const platform::OneLine& EntryLineOf(std::int32_t record) {
@@ -144,8 +135,8 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, std::int32_t i) {
-  ShowPairPercent(i, PairCount, 0);
+void ReportPair(TextFileWriter& report, screen::PercentsShown& percents, std::int32_t i) {
+  ShowPairPercent(percents, i, PairCount, 0);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
   ShowPairCounter(10, i, PairCount);
 
@@ -214,7 +205,8 @@ void WriteDuplicateReport() {
   WriteHeader(report);
   ShowSortingCaption();
 
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, i);
+  screen::PercentsShown percents;
+  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, percents, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 

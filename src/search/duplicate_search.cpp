@@ -8,7 +8,6 @@
 #include "platform/console.h"
 #include "platform/screen_model.h"
 #include "screen/color_output.h"
-#include "screen/drawn_row.h"
 #include "screen/end_screens.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
@@ -54,44 +53,17 @@ void ShowPairCount() {
   constexpr std::string_view kLabel = "Number of Pairs: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
-  // The label in the colours it was written in (the password pass writes it in another): while
-  // row 18 has not changed since the count was shown, writing it again would leave it as it is.
-  static screen::DrawnRow<std::uint8_t> label{kRow};
-  const std::uint8_t attribute = platform::TheConsole().attribute();
-  if (label.Shows(attribute)) {
-    screen::GotoRowCol(kRow, kColumn + kLabel.size());
-  } else {
-    WriteAt(kColumn, kRow, kLabel);
-  }
+  WriteAt(kColumn, kRow, kLabel);
   screen::SetColors(kBlue, kWhite);
   // Shown after every pair found, so counted up in place.
   static text::CounterLine count{""};
   screen::WriteText(count.Show(PairCount));
-  label.Drew(attribute);
 }
 
-// The earlier user as row 12 shows it: the step of the pass and the colours it was written in.
-struct EarlierShown {
-  int pass = 0;
-  std::int32_t user = 0;
-  std::uint8_t attribute = 0;
-  friend bool operator==(const EarlierShown&, const EarlierShown&) = default;
-};
-
 // earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
-void ShowEarlierUser(std::string_view earlier_name, EarlierShown shown) {
-  // Every match of one step shows the same earlier user; where the name ends before the last
-  // column, the line end leaves the cursor at the start of row 13 and nothing else moves.
-  static screen::DrawnRow<EarlierShown> row{12};
-  shown.attribute = platform::TheConsole().attribute();
-  const bool ends_in_row = 30 + earlier_name.size() < platform::kScreenColumns;
-  if (ends_in_row && row.Shows(shown)) {
-    screen::GotoRowCol(13, 1);
-    return;
-  }
+void ShowEarlierUser(std::string_view earlier_name) {
   WriteAt(31, 12, earlier_name);
   screen::WriteLineEnd();
-  if (ends_in_row) row.Drew(shown);
 }
 
 // The later user's name and the spaces after it.
@@ -101,10 +73,9 @@ void ShowLaterUser(std::string_view name) {
   screen::WriteLineEnd();
 }
 
-void ShowMatch(std::string_view earlier_name, const EarlierShown& earlier, std::int32_t j,
-               bool phone_pass) {
+void ShowMatch(std::string_view earlier_name, std::int32_t j, bool phone_pass) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  ShowEarlierUser(earlier_name, earlier);
+  ShowEarlierUser(earlier_name);
   ReadUserRecord(j);
   ShowLaterUser(UserRecord.UserName());
   ShowPairCount();
@@ -121,9 +92,10 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
   text::CounterLine counter{of_users};
+  screen::PercentsShown percents;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
-    screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
+    percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     WriteAt(31, 10, counter.Show(i));
@@ -137,7 +109,7 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
     earlier_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
-      ShowMatch(earlier_name, EarlierShown{pass_number, i}, j, phone_pass);
+      ShowMatch(earlier_name, j, phone_pass);
     }
   }
 }
