@@ -167,10 +167,9 @@ bool ListedByReport(std::int32_t i) {
   return at < UniquePairMarks.size() && UniquePairMarks[at] != 0;
 }
 
-void HandlePair(TextFileWriter& file, screen::PercentsShown& percents, std::int32_t i,
-                std::int32_t n) {
-  ShowPairPercent(percents, i, n, 50);
-  ShowPairCounter(PairCounterRow, i, n);
+void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
+  steps.ShowPercent(i);
+  steps.ShowCounter(PairCounterRow, i);
   if (!ListedByReport(i)) return;
 
   const search::DupePair& pair = search::PairEntry(i);
@@ -216,8 +215,8 @@ void UpdateDuplicateNumberFile() {
   TextFileWriter file;
   OpenNumberFile(file);
   const std::int32_t n = search::PhonePairCount;
-  screen::PercentsShown percents;
-  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, percents, i, n);
+  PairSteps steps(n, 50);
+  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
 
   if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
   file.Close();

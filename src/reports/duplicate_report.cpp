@@ -16,7 +16,6 @@
 #include "search/pair_table.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
-#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -113,9 +112,8 @@ void ShowUniqueCount() {
   screen::SetColors(kBlue, kLightCyan);
   screen::WriteText(kLabel);
   screen::SetColors(kBlue, kWhite);
-  // Shown after every count, so counted up in place.
-  static text::CounterLine count{"           "};
-  screen::WriteText(count.Show(UniqueCount));
+  text::BoundedString<40> count{text::DecimalText(UniqueCount)};
+  screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
 
@@ -135,10 +133,10 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, screen::PercentsShown& percents, std::int32_t i) {
-  ShowPairPercent(percents, i, PairCount, 0);
+void ReportPair(TextFileWriter& report, PairSteps& steps, std::int32_t i) {
+  steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
-  ShowPairCounter(10, i, PairCount);
+  steps.ShowCounter(10, i);
 
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
@@ -205,8 +203,8 @@ void WriteDuplicateReport() {
   WriteHeader(report);
   ShowSortingCaption();
 
-  screen::PercentsShown percents;
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, percents, i);
+  PairSteps steps(PairCount, 0);
+  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 

@@ -7,24 +7,25 @@
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
 #include "text/bounded_string.h"
-#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
 
-void ShowPairCounter(std::uint8_t row, long long i, long long n) {
+PairSteps::PairSteps(long long n, std::uint8_t overall_base)
+    : n_(n), overall_base_(overall_base), of_n_(" of ") {
+  of_n_.Append(text::DecimalText(n)).Append(" Pairs   ");
+}
+
+void PairSteps::ShowPercent(long long i) {
+  const std::uint8_t percent = screen::Percentage(i, n_);
+  percents_.Show(percent, static_cast<std::uint8_t>(percent / 2 + overall_base_));
+}
+
+void PairSteps::ShowCounter(std::uint8_t row, long long i) const {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
   screen::GotoRowCol(row, 31);
-  // The text after the pair's number stays the same over a phase.
-  static long long of_n_for = -1;
-  static text::CounterLine counter{""};
-  if (n != of_n_for) {
-    text::BoundedString<60> of_n{" of "};
-    of_n.Append(text::DecimalText(n)).Append(" Pairs   ");
-    counter = text::CounterLine(of_n);
-    of_n_for = n;
-  }
-  screen::WriteText(counter.Show(i));
+  text::BoundedString<60> counter{text::DecimalText(i)};
+  screen::WriteText(counter.Append(of_n_));
   screen::ParkCursor();
 }
 
@@ -40,12 +41,6 @@ void ShowPairUser(std::uint8_t row, std::string_view name) {
   screen::GotoRowCol(row, kUserColumn);
   screen::WriteTextAndSpaces(name, kSpacesAfterName);
   screen::WriteLineEnd();
-}
-
-void ShowPairPercent(screen::PercentsShown& shown, long long i, long long n,
-                     std::uint8_t overall_base) {
-  const std::uint8_t percent = screen::Percentage(i, n);
-  shown.Show(percent, static_cast<std::uint8_t>(percent / 2 + overall_base));
 }
 
 }  // namespace zezirere::reports

@@ -16,7 +16,6 @@
 #include "search/user_database.h"
 #include "search/user_values.h"
 #include "text/bounded_string.h"
-#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::search {
@@ -55,9 +54,7 @@ void ShowPairCount() {
   constexpr std::uint8_t kColumn = 31;
   WriteAt(kColumn, kRow, kLabel);
   screen::SetColors(kBlue, kWhite);
-  // Shown after every pair found, so counted up in place.
-  static text::CounterLine count{""};
-  screen::WriteText(count.Show(PairCount));
+  screen::WriteText(text::DecimalText(PairCount));
 }
 
 // earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
@@ -91,14 +88,14 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   // The words after the user's number are the same at every step.
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
-  text::CounterLine counter{of_users};
   screen::PercentsShown percents;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
-    WriteAt(31, 10, counter.Show(i));
+    text::BoundedString<60> counter{text::DecimalText(i)};
+    WriteAt(31, 10, counter.Append(of_users));
     screen::ParkCursor();
 
     values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
