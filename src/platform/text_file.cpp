@@ -23,37 +23,10 @@ constexpr std::size_t kWriteChunk = 1024 * 1024;
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
-// Whether a byte of [first, last) lies below 27, as the line ends (10, 13) and the end-of-file
-// mark (26) do: eight bytes at a time, by the borrow that a byte below 27 leaves in its top bit
-// when 27 is taken from it (and that a byte of 128 or more has set already).
-bool HoldsByteBelow27(const char* first, const char* last) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  const auto below_27 = [](const char* eight) {
-    std::uint64_t word;
-    std::memcpy(&word, eight, sizeof word);
-    return ((word - 27 * kOnes) & ~word & kTopBits) != 0;
-  };
-  if (last - first < 8) {
-    for (; first != last; ++first) {
-      if (static_cast<unsigned char>(*first) < 27) return true;
-    }
-    return false;
-  }
-  for (; last - first > 8; first += 8) {
-    if (below_27(first)) return true;
-  }
-  // The last eight bytes, some of them looked at already.
-  return below_27(last - 8);
-}
-
-// A line almost never holds a line end or an end-of-file mark, and every line of a report passes
-// here: only a line holding a byte as low as theirs is walked byte by byte.
 void MakeOneLine(char* first, char* last) {
-  if (!HoldsByteBelow27(first, last)) return;
   for (; first != last; ++first) {
     const char c = *first;
-    *first = c == '\r' || c == '\n' || c == kEndOfFileMark ? ' ' : c;
+    if (c == '\r' || c == '\n' || c == kEndOfFileMark) *first = ' ';
   }
 }
 
