@@ -1,6 +1,5 @@
 #include "screen/progress_bars.h"
 
-#include <array>
 #include <string>
 
 #include "screen/color_output.h"
@@ -18,26 +17,6 @@ constexpr std::uint8_t kBarColumn = 14;
 constexpr std::uint8_t kNumberColumn = 65;
 constexpr std::uint8_t kTitleRow = 8;
 constexpr std::uint8_t kTitleColumn = 32;
-
-// The bar's number, "0%  " to "100%  ", made once: a run shows one at every step.
-struct BarNumber {
-  std::array<char, 8> chars{};
-  std::size_t length = 0;
-};
-
-constexpr std::array<BarNumber, 101> MakeBarNumbers() {
-  std::array<BarNumber, 101> numbers{};
-  for (std::size_t percent = 0; percent < numbers.size(); ++percent) {
-    BarNumber& number = numbers[percent];
-    if (percent >= 100) number.chars[number.length++] = static_cast<char>('0' + percent / 100);
-    if (percent >= 10) number.chars[number.length++] = static_cast<char>('0' + percent / 10 % 10);
-    number.chars[number.length++] = static_cast<char>('0' + percent % 10);
-    for (const char c : {'%', ' ', ' '}) number.chars[number.length++] = c;
-  }
-  return numbers;
-}
-
-constexpr std::array<BarNumber, 101> kBarNumbers = MakeBarNumbers();
 
 // The last digit of the percentage, as its three-character text ends in it.
 char LastDigit(std::uint8_t percent) {
@@ -57,13 +36,8 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
   WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
   GotoRowCol(row, kNumberColumn);
-  if (percent < kBarNumbers.size()) {
-    const BarNumber& number = kBarNumbers[percent];
-    WriteText(std::string_view(number.chars.data(), number.length));
-  } else {
-    text::BoundedString<8> number{text::DecimalText(percent).view()};
-    WriteText(number.Append("%  "));
-  }
+  text::BoundedString<8> number{text::DecimalText(percent).view()};
+  WriteText(number.Append("%  "));
   ParkCursor();
 }
 
