@@ -145,10 +145,10 @@ void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
 
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
-  ShowPairUser(12, UserRecord.UserName());
+  steps.ShowUser(12, UserRecord.UserName());
   const WorkingValues first = TakeWorkingValues();
   search::ReadUserRecord(pair.SecondRecord);
-  ShowPairUser(13, UserRecord.UserName());
+  steps.ShowUser(13, UserRecord.UserName());
   const WorkingValues second = TakeWorkingValues();
 
   if (VoiceTest(first, second))

@@ -103,18 +103,25 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-void ShowUniqueCount() {
+void ShowUniqueCount(screen::DrawnRow<bool>& label) {
   using namespace screen::color;
   constexpr std::string_view kLabel = "Unique matches: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
-  screen::GotoRowCol(kRow, kColumn);
-  screen::SetColors(kBlue, kLightCyan);
-  screen::WriteText(kLabel);
+  // While row 18 has not changed since the count was shown, the label stands there in its
+  // colours and writing it again would change nothing (see DrawnRow).
+  if (label.Shows(true)) {
+    screen::GotoRowCol(kRow, kColumn + kLabel.size());
+  } else {
+    screen::GotoRowCol(kRow, kColumn);
+    screen::SetColors(kBlue, kLightCyan);
+    screen::WriteText(kLabel);
+  }
   screen::SetColors(kBlue, kWhite);
   text::BoundedString<40> count{text::DecimalText(UniqueCount)};
   screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
+  label.Drew(true);
 }
 
 const platform::OneLine& EntryLineOf(std::int32_t record) {
@@ -133,7 +140,8 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, PairSteps& steps, std::int32_t i) {
+void ReportPair(TextFileWriter& report, PairSteps& steps, screen::DrawnRow<bool>& unique_label,
+                std::int32_t i) {
   steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
   steps.ShowCounter(10, i);
@@ -141,10 +149,10 @@ void ReportPair(TextFileWriter& report, PairSteps& steps, std::int32_t i) {
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
   const std::int32_t id1 = UserRecord.UserId();
-  ShowPairUser(12, UserRecord.UserName());
+  steps.ShowUser(12, UserRecord.UserName());
   search::ReadUserRecord(pair.SecondRecord);
   const std::int32_t id2 = UserRecord.UserId();
-  ShowPairUser(13, UserRecord.UserName());
+  steps.ShowUser(13, UserRecord.UserName());
 
   const bool repeats = EarlierIdPairs.Contains(id1, id2);
   EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
@@ -155,7 +163,7 @@ void ReportPair(TextFileWriter& report, PairSteps& steps, std::int32_t i) {
   }
   if (repeats) return;
   ++UniqueCount;
-  ShowUniqueCount();
+  ShowUniqueCount(unique_label);
   if (i <= PhonePairCount) UniquePairMarks.Mark(i);
   WriteEntryLines(report, pair);
 }
@@ -204,7 +212,8 @@ void WriteDuplicateReport() {
   ShowSortingCaption();
 
   PairSteps steps(PairCount, 0);
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, i);
+  screen::DrawnRow<bool> unique_label{18};
+  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique_label, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 

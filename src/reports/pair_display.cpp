@@ -34,13 +34,26 @@ namespace {
 constexpr std::uint8_t kUserColumn = 31;
 constexpr std::size_t kSpacesAfterName = 17;
 
+// Where the name and its spaces end before the last column, the line end takes the cursor to
+// the start of the next row and nothing else moves.
+bool EndsInRow(std::string_view name) {
+  return kUserColumn - 1 + name.size() + kSpacesAfterName < platform::kScreenColumns;
+}
+
 }  // namespace
 
-void ShowPairUser(std::uint8_t row, std::string_view name) {
+void PairSteps::ShowUser(std::uint8_t row, std::string_view name) {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
+  auto& shown = row == 12 ? first_user_ : second_user_;
+  const bool ends_in_row = EndsInRow(name);
+  if (ends_in_row && shown.Shows(name)) {
+    screen::GotoRowCol(static_cast<std::uint8_t>(row + 1), 1);
+    return;
+  }
   screen::GotoRowCol(row, kUserColumn);
   screen::WriteTextAndSpaces(name, kSpacesAfterName);
   screen::WriteLineEnd();
+  if (ends_in_row) shown.Drew(name);
 }
 
 }  // namespace zezirere::reports

@@ -105,30 +105,19 @@ void AnimateTitle(std::uint8_t percent) {
   ParkCursor();
 }
 
-bool PercentsShown::Drawn::Holds(std::uint8_t row, std::uint8_t shown) const {
-  return stamp != 0 && stamp == RowStamp(row) && value == shown;
-}
-
-void PercentsShown::Drawn::Note(std::uint8_t row, std::uint8_t shown) {
-  value = shown;
-  stamp = RowStamp(row);
-}
-
 void PercentsShown::Show(std::uint8_t pass_percent, std::uint8_t overall_percent) {
-  const auto digit = static_cast<std::uint8_t>(LastDigit(pass_percent));
-  const bool title_holds =
-      HoldsLettersStill(static_cast<char>(digit)) || title_.Holds(kTitleRow, digit);
-  if (pass_bar_.Holds(kPassBarRow, pass_percent) &&
-      overall_bar_.Holds(kOverallBarRow, overall_percent) && title_holds) {
+  const char digit = LastDigit(pass_percent);
+  const bool title_holds = HoldsLettersStill(digit) || title_.Shows(digit);
+  if (pass_bar_.Shows(pass_percent) && overall_bar_.Shows(overall_percent) && title_holds) {
     ParkCursor();
     return;
   }
   ShowPercents(pass_percent, overall_percent);
   // Past 100 a bar's marker column is off the screen and the marker lands where the cursor was.
   constexpr std::uint8_t kFull = 100;
-  if (pass_percent <= kFull) pass_bar_.Note(kPassBarRow, pass_percent);
-  if (overall_percent <= kFull) overall_bar_.Note(kOverallBarRow, overall_percent);
-  if (!HoldsLettersStill(static_cast<char>(digit))) title_.Note(kTitleRow, digit);
+  if (pass_percent <= kFull) pass_bar_.Drew(pass_percent);
+  if (overall_percent <= kFull) overall_bar_.Drew(overall_percent);
+  if (!HoldsLettersStill(digit)) title_.Drew(digit);
 }
 
 std::uint8_t Percentage(long long done, long long total) {

@@ -1,6 +1,7 @@
-// The percentages shown again by a loop while their rows still show them skip their writes: the
-// screen, the cursor and the colours must still be exactly what the full call leaves, whatever
-// the cursor and colours were before, and a row changed meanwhile must be drawn anew.
+// What a loop shows again while its rows still show it (the percentages, a pair's users) skips
+// its writes: the screen, the cursor and the colours must still be exactly what the full call
+// leaves, whatever the cursor and colours were before, and a row changed meanwhile must be drawn
+// anew.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "driver/run.h"
 #include "platform/console.h"
+#include "reports/pair_display.h"
 #include "screen/color_output.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
@@ -75,6 +77,38 @@ TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
     WriteText("#");
     Wander();
     shown.Show(c.pass_percent, c.overall_percent);
+    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
+  }
+}
+
+TEST(PairUsersShown, EndAsTheFullCallWhetherTheRowChangedOrNot) {
+  const struct {
+    const char* name;
+    std::uint8_t row;
+    int drawn_column;  // a cell the call draws
+    const char* user;
+  } cases[] = {
+      {"first user of a pair", 12, 31, "Alice Andersen"},
+      {"second user of a pair", 13, 34, "Bob"},
+  };
+  for (const auto& c : cases) {
+    driver::ResetRunState();
+    testing::StartTestConsole();
+    DrawMainScreen();
+    reports::PairSteps steps(10, 0);
+    Wander();
+    steps.ShowUser(c.row, c.user);
+    const State drawn = Now();
+
+    Wander();
+    steps.ShowUser(c.row, c.user);
+    EXPECT_EQ(Now(), drawn) << c.name << ", row unchanged";
+
+    GotoRowCol(c.row, static_cast<std::uint8_t>(c.drawn_column));
+    SetColors(color::kBlack, color::kWhite);
+    WriteText("#");
+    Wander();
+    steps.ShowUser(c.row, c.user);
     EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
   }
 }
