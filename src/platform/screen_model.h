@@ -16,7 +16,8 @@ struct Cell {
 };
 
 // The 80x25 text screen as DOS holds it: cells of (character, attribute) and a cursor, both
-// counted from 1. Characters and attributes are kept in two planes.
+// counted from 1. Characters and attributes are kept in two planes, so that a text is compared
+// and stored as a block of characters and a block of one attribute.
 class ScreenModel {
  public:
   ScreenModel();
@@ -28,7 +29,8 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
-  // Put for every byte of a text.
+  // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
+  // them the same characters over again.
   void Write(std::string_view bytes, std::uint8_t attribute);
   // The character (not a backspace) stored at the cursor, which stays where it is.
   void Mark(std::uint8_t character, std::uint8_t attribute);
@@ -49,10 +51,11 @@ class ScreenModel {
   std::uint64_t row_stamp(int row) const { return row_stamps_[row - 1]; }
 
  private:
-  // A text without a backspace that ends inside the cursor's row, as one block.
-  void StoreInRow(std::string_view characters, std::uint8_t attribute);
   // Put for every byte, the cursor moving as it goes.
   void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
+  // Stores characters from the cursor on, within its row, up to the first backspace; returns how
+  // many. The cursor does not move.
+  std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
   void RowChanged(int row);
   void AllRowsChanged();
