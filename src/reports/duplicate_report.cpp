@@ -16,6 +16,7 @@
 #include "search/pair_table.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -103,14 +104,20 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-void ShowUniqueCount(screen::DrawnRow<bool>& label) {
+// The unique count on row 18 as the report's loop shows it.
+struct UniqueCountShown {
+  screen::DrawnRow<bool> label{18};
+  text::CounterLine count{"           "};
+};
+
+void ShowUniqueCount(UniqueCountShown& shown) {
   using namespace screen::color;
   constexpr std::string_view kLabel = "Unique matches: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
   // While row 18 has not changed since the count was shown, the label stands there in its
   // colours and writing it again would change nothing (see DrawnRow).
-  if (label.Shows(true)) {
+  if (shown.label.Shows(true)) {
     screen::GotoRowCol(kRow, kColumn + kLabel.size());
   } else {
     screen::GotoRowCol(kRow, kColumn);
@@ -118,10 +125,9 @@ void ShowUniqueCount(screen::DrawnRow<bool>& label) {
     screen::WriteText(kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  text::BoundedString<40> count{text::DecimalText(UniqueCount)};
-  screen::WriteText(count.Append("           "));
+  screen::WriteText(shown.count.Show(UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
-  label.Drew(true);
+  shown.label.Drew(true);
 }
 
 const platform::OneLine& EntryLineOf(std::int32_t record) {
@@ -140,7 +146,7 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, PairSteps& steps, screen::DrawnRow<bool>& unique_label,
+void ReportPair(TextFileWriter& report, PairSteps& steps, UniqueCountShown& unique,
                 std::int32_t i) {
   steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
@@ -163,7 +169,7 @@ void ReportPair(TextFileWriter& report, PairSteps& steps, screen::DrawnRow<bool>
   }
   if (repeats) return;
   ++UniqueCount;
-  ShowUniqueCount(unique_label);
+  ShowUniqueCount(unique);
   if (i <= PhonePairCount) UniquePairMarks.Mark(i);
   WriteEntryLines(report, pair);
 }
@@ -212,8 +218,8 @@ void WriteDuplicateReport() {
   ShowSortingCaption();
 
   PairSteps steps(PairCount, 0);
-  screen::DrawnRow<bool> unique_label{18};
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique_label, i);
+  UniqueCountShown unique;
+  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 

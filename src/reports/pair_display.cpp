@@ -11,21 +11,29 @@
 
 namespace zezirere::reports {
 
-PairSteps::PairSteps(long long n, std::uint8_t overall_base)
-    : n_(n), overall_base_(overall_base), of_n_(" of ") {
-  of_n_.Append(text::DecimalText(n)).Append(" Pairs   ");
+namespace {
+
+// " of n Pairs   ", the words after the pair's number, the same at every step.
+text::BoundedString<40> OfPairs(long long n) {
+  text::BoundedString<40> words{" of "};
+  words.Append(text::DecimalText(n)).Append(" Pairs   ");
+  return words;
 }
+
+}  // namespace
+
+PairSteps::PairSteps(long long n, std::uint8_t overall_base)
+    : n_(n), overall_base_(overall_base), counter_(OfPairs(n)) {}
 
 void PairSteps::ShowPercent(long long i) {
   const std::uint8_t percent = screen::Percentage(i, n_);
   percents_.Show(percent, static_cast<std::uint8_t>(percent / 2 + overall_base_));
 }
 
-void PairSteps::ShowCounter(std::uint8_t row, long long i) const {
+void PairSteps::ShowCounter(std::uint8_t row, long long i) {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
   screen::GotoRowCol(row, 31);
-  text::BoundedString<60> counter{text::DecimalText(i)};
-  screen::WriteText(counter.Append(of_n_));
+  screen::WriteText(counter_.Show(i));
   screen::ParkCursor();
 }
 

@@ -5,6 +5,7 @@
 
 #include "screen/progress_bars.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 
 namespace zezirere::reports {
 
@@ -18,7 +19,7 @@ class PairSteps {
   // p div 2 + overall_base.
   void ShowPercent(long long i);
   // "i of n Pairs   " at column 31 of row, white on blue; the cursor parked afterwards.
-  void ShowCounter(std::uint8_t row, long long i) const;
+  void ShowCounter(std::uint8_t row, long long i);
   // A user of the current pair at column 31 of row 12 or 13, light cyan on blue: the whole name,
   // 17 spaces and a line end.
   void ShowUser(std::uint8_t row, std::string_view name);
@@ -27,7 +28,7 @@ class PairSteps {
   long long n_;
   std::uint8_t overall_base_;
   screen::PercentsShown percents_;
-  text::BoundedString<40> of_n_;  // " of n Pairs   ", the same at every step
+  text::CounterLine counter_;  // "i of n Pairs   "
   // The first user of a pair is the same for many pairs in a row (see DrawnRow).
   screen::DrawnRow<text::BoundedString<255>> first_user_{12};
   screen::DrawnRow<text::BoundedString<255>> second_user_{13};

@@ -17,6 +17,7 @@
 #include "search/user_database.h"
 #include "search/user_values.h"
 #include "text/bounded_string.h"
+#include "text/counter_line.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::search {
@@ -63,6 +64,7 @@ struct MatchRows {
   // another).
   screen::DrawnRow<std::uint8_t> label{18};
   screen::DrawnRow<EarlierShown> earlier{12};
+  text::CounterLine count{""};
 };
 
 void ShowPairCount(MatchRows& rows) {
@@ -76,7 +78,7 @@ void ShowPairCount(MatchRows& rows) {
     WriteAt(kColumn, kRow, kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  screen::WriteText(text::DecimalText(PairCount));
+  screen::WriteText(rows.count.Show(PairCount));
   rows.label.Drew(attribute);
 }
 
@@ -121,6 +123,7 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   // The words after the user's number are the same at every step.
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
+  text::CounterLine counter{of_users};
   screen::PercentsShown percents;
   MatchRows rows;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
@@ -128,8 +131,7 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
     percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
-    text::BoundedString<60> counter{text::DecimalText(i)};
-    WriteAt(31, 10, counter.Append(of_users));
+    WriteAt(31, 10, counter.Show(i));
     screen::ParkCursor();
 
     values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
