@@ -40,8 +40,8 @@ std::vector<std::int32_t> UserIdOfRecord;
 IdPairSet EarlierIdPairs;
 // The entry line of every record listed so far, made the first time the record is listed: a
 // crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
-// on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
-// (a made line never is).
+// on its record alone, which stays as it is while the phase holds the file: a sixth of the run
+// of 1,000 users on one number. Empty: not made yet (a made line never is).
 std::vector<platform::OneLine> EntryLineOfRecord;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;

@@ -14,8 +14,9 @@ namespace zezirere::screen {
 // The loops of the phases draw at every step what their rows mostly show already: the bars and
 // the title's letter change at a hundredth of the steps, and a crowded run shows the same first
 // user and the same labels for thousands of pairs in a row. Skipping those writes saves a sixth
-// of the 3,999 users' whole run and (bars) a third, (pair rows) a tenth of the 1,000 users on one
-// number. Each loop keeps its own for the rows it draws; nothing outlives the loop.
+// of the 3,999 users' whole run and, of the 1,000 users on one number, a third (the bars and the
+// title) and a twentieth (a pair's users and the labels). Each loop keeps its own for the rows it
+// draws; nothing outlives the loop.
 template <typename Shown>
 class DrawnRow {
  public:
