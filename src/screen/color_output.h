@@ -44,8 +44,8 @@ void WriteColorCoded(std::string_view text);
 // Every cell a space in the current colours; the cursor at (1, 1).
 void ClearScreen();
 
-// Changes whenever a cell of the row changes, never taking a value twice (see PercentsShown); 0
-// in line mode, where every write goes out as text.
+// Changes whenever a cell of the row changes, never taking a value twice (see DrawnRow); 0 in
+// line mode, where every write goes out as text.
 std::uint64_t RowStamp(std::uint8_t row);
 
 // Plain text at the cursor in the current colours, and a line end.
