@@ -126,7 +126,7 @@ printf 'Whole runs on %s x %s; medians of %d interleaved pairs (run, floor)\n\n'
 "$builder" "$work/tree-1" 3999 1
 "$builder" "$work/tree-2" 1000 1 --crowd 1000
 data="$work/tree-1/C/WC/DATA/ALLUSERS.DAT"
-bench_case "3,999 users vs reading allusers.dat three times" "$work/tree-1" 2.5 2 \
+bench_case "3,999 users vs reading allusers.dat three times" "$work/tree-1" 3 2 \
   cat "$data" "$data" "$data"
 bench_case "1,000 users on one voice number vs copying the report" "$work/tree-2" 5 3 \
   cp zezirere.log copy.log

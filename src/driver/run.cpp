@@ -6,7 +6,6 @@
 
 #include "config/configuration.h"
 #include "platform/files/dos_error.h"
-#include "platform/process/heap_reuse.h"
 #include "platform/process/out_of_memory.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/console.h"
@@ -54,7 +53,6 @@ int EndWithRuntimeError(const platform::DosError& error) {
 }  // namespace
 
 int Main() {
-  platform::KeepFreedMemoryForReuse();
   platform::EnsureStandardStreams();
   platform::InstallOutOfMemoryEnd();
   platform::MemoryReserve reserve;

@@ -1,9 +1,7 @@
 #include "reports/duplicate_number_file.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "platform/files/dos_error.h"
 #include "platform/files/drive_map.h"
@@ -43,20 +41,9 @@ struct WorkingValues {
 // trailing spaces, so that a short number written by any earlier run is recognised.
 std::unordered_set<std::string> KnownNumbers;
 // Creating run: the voice and the data candidates of the pairs handled so far, compared exactly.
-// The candidate asked about last is known from then on, whatever the answer was: a crowded run
-// asks about the same number for most of its pairs. A candidate is a number, never empty, so an
-// empty `last` stands for none yet.
-struct Candidates {
-  std::unordered_set<std::string> kept;
-  std::string last;
-};
+using Candidates = std::unordered_set<std::string>;
 Candidates VoiceCandidates;
 Candidates DataCandidates;
-// Each record's values, taken the first time the phase reads the record: a crowded run pairs the
-// same few users hundreds of thousands of times, and the record stays as it is while the phase
-// holds the file.
-std::vector<WorkingValues> ValuesOfRecord;
-std::vector<bool> ValuesTaken;
 bool CreatingRun = false;
 std::uint8_t PairCounterRow = 10;
 std::int64_t NewNumberCount = 0;
@@ -104,24 +91,10 @@ void OpenNumberFile(TextFileWriter& file) {
   for (const std::string& line : DescriptionBlock(CreatedStamp)) file.WriteLine(line);
 }
 
-// Room for the values of records up to `record`, made before any are taken for a pair: the
-// values are handed out where they are kept.
-void MakeRoomForValues(std::int32_t record) {
-  const auto at = static_cast<std::size_t>(record);
-  if (at < ValuesOfRecord.size()) return;
-  ValuesOfRecord.resize(at + 1);
-  ValuesTaken.resize(at + 1);
-}
-
 // The values of the record just read.
-const WorkingValues& TakeWorkingValues(std::int32_t record) {
-  const auto at = static_cast<std::size_t>(record);
-  if (!ValuesTaken[at]) {
-    ValuesOfRecord[at] = {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
-                          UserRecord.UserName()};
-    ValuesTaken[at] = true;
-  }
-  return ValuesOfRecord[at];
+WorkingValues TakeWorkingValues() {
+  return {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
+          UserRecord.UserName()};
 }
 
 bool IsNumber(std::string_view value) {
@@ -144,11 +117,9 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
 bool IsKnown(std::string_view candidate, Candidates& candidates) {
   if (CreatingRun) {
-    if (!candidates.last.empty() && candidate == candidates.last) return true;
-    candidates.last = candidate;
-    // Looked up before it is kept: most candidates of a crowded run are known already.
-    if (candidates.kept.contains(candidates.last)) return true;
-    candidates.kept.insert(candidates.last);
+    const std::string number(candidate);
+    if (candidates.contains(number)) return true;
+    candidates.insert(number);
     return false;
   }
   // Compared as its line holds it: a line end or end-of-file mark was written as a space.
@@ -169,19 +140,18 @@ bool ListedByReport(std::int32_t i) {
   return at < UniquePairMarks.size() && UniquePairMarks[at] != 0;
 }
 
-void HandlePair(TextFileWriter& file, std::int32_t i, std::int32_t n) {
-  ShowPairPercent(i, n, 50);
-  ShowPairCounter(PairCounterRow, i, n);
+void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
+  steps.ShowPercent(i);
+  steps.ShowCounter(PairCounterRow, i);
   if (!ListedByReport(i)) return;
 
   const search::DupePair& pair = search::PairEntry(i);
-  MakeRoomForValues(std::max(pair.FirstRecord, pair.SecondRecord));
   search::ReadUserRecord(pair.FirstRecord);
-  ShowPairUser(12, UserRecord.UserName());
-  const WorkingValues& first = TakeWorkingValues(pair.FirstRecord);
+  steps.ShowUser(12, UserRecord.UserName());
+  const WorkingValues first = TakeWorkingValues();
   search::ReadUserRecord(pair.SecondRecord);
-  ShowPairUser(13, UserRecord.UserName());
-  const WorkingValues& second = TakeWorkingValues(pair.SecondRecord);
+  steps.ShowUser(13, UserRecord.UserName());
+  const WorkingValues second = TakeWorkingValues();
 
   if (VoiceTest(first, second))
     ConsiderCandidate(file, first.voice, VoiceCandidates, first, second);
@@ -196,10 +166,8 @@ void BlankKeyHint() {
 
 void ResetPhaseState() {
   KnownNumbers.clear();
-  VoiceCandidates = Candidates{};
-  DataCandidates = Candidates{};
-  ValuesOfRecord.clear();
-  ValuesTaken.clear();
+  VoiceCandidates.clear();
+  DataCandidates.clear();
   NewNumberCount = 0;
 }
 
@@ -208,8 +176,6 @@ void ResetPhaseState() {
 void UpdateDuplicateNumberFile() {
   ResetPhaseState();
   search::OpenUserDatabase();
-  ValuesOfRecord.resize(static_cast<std::size_t>(std::max(search::UserCount, 0)) + 1);
-  ValuesTaken.resize(ValuesOfRecord.size());
   ShowFileCounter();
   screen::ParkCursor();
 
@@ -217,7 +183,8 @@ void UpdateDuplicateNumberFile() {
   TextFileWriter file;
   OpenNumberFile(file);
   const std::int32_t n = search::PhonePairCount;
-  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, i, n);
+  PairSteps steps(n, 50);
+  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
 
   if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
   file.Close();

@@ -12,7 +12,6 @@
 #include "reports/report_lines.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
-#include "screen/drawn_row.h"
 #include "screen/end_screens.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -41,8 +40,8 @@ std::vector<std::int32_t> UserIdOfRecord;
 IdPairSet EarlierIdPairs;
 // The entry line of every record listed so far, made the first time the record is listed: a
 // crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
-// on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
-// (a made line never is).
+// on its record alone, which stays as it is while the phase holds the file: a sixth of the run
+// of 1,000 users on one number. Empty: not made yet (a made line never is).
 std::vector<platform::OneLine> EntryLineOfRecord;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;
@@ -105,15 +104,20 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-void ShowUniqueCount() {
+// The unique count on row 18 as the report's loop shows it.
+struct UniqueCountShown {
+  screen::DrawnRow<bool> label{18};
+  text::CounterLine count{"           "};
+};
+
+void ShowUniqueCount(UniqueCountShown& shown) {
   using namespace screen::color;
   constexpr std::string_view kLabel = "Unique matches: ";
   constexpr std::uint8_t kRow = 18;
   constexpr std::uint8_t kColumn = 31;
   // While row 18 has not changed since the count was shown, the label stands there in its
-  // colours and writing it again would change nothing.
-  static screen::DrawnRow<bool> label{kRow};
-  if (label.Shows(true)) {
+  // colours and writing it again would change nothing (see DrawnRow).
+  if (shown.label.Shows(true)) {
     screen::GotoRowCol(kRow, kColumn + kLabel.size());
   } else {
     screen::GotoRowCol(kRow, kColumn);
@@ -121,11 +125,9 @@ void ShowUniqueCount() {
     screen::WriteText(kLabel);
   }
   screen::SetColors(kBlue, kWhite);
-  // Shown after every count, so counted up in place.
-  static text::CounterLine count{"           "};
-  screen::WriteText(count.Show(UniqueCount));
+  screen::WriteText(shown.count.Show(UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
-  label.Drew(true);
+  shown.label.Drew(true);
 }
 
 const platform::OneLine& EntryLineOf(std::int32_t record) {
@@ -144,18 +146,19 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, std::int32_t i) {
-  ShowPairPercent(i, PairCount, 0);
+void ReportPair(TextFileWriter& report, PairSteps& steps, UniqueCountShown& unique,
+                std::int32_t i) {
+  steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
-  ShowPairCounter(10, i, PairCount);
+  steps.ShowCounter(10, i);
 
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
   const std::int32_t id1 = UserRecord.UserId();
-  ShowPairUser(12, UserRecord.UserName());
+  steps.ShowUser(12, UserRecord.UserName());
   search::ReadUserRecord(pair.SecondRecord);
   const std::int32_t id2 = UserRecord.UserId();
-  ShowPairUser(13, UserRecord.UserName());
+  steps.ShowUser(13, UserRecord.UserName());
 
   const bool repeats = EarlierIdPairs.Contains(id1, id2);
   EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
@@ -166,7 +169,7 @@ void ReportPair(TextFileWriter& report, std::int32_t i) {
   }
   if (repeats) return;
   ++UniqueCount;
-  ShowUniqueCount();
+  ShowUniqueCount(unique);
   if (i <= PhonePairCount) UniquePairMarks.Mark(i);
   WriteEntryLines(report, pair);
 }
@@ -214,7 +217,9 @@ void WriteDuplicateReport() {
   WriteHeader(report);
   ShowSortingCaption();
 
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, i);
+  PairSteps steps(PairCount, 0);
+  UniqueCountShown unique;
+  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 

@@ -3,17 +3,35 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/progress_bars.h"
+#include "text/bounded_string.h"
+#include "text/counter_line.h"
+
 namespace zezirere::reports {
 
-// "i of n Pairs   " at column 31 of row, white on blue; the cursor parked afterwards.
-void ShowPairCounter(std::uint8_t row, long long i, long long n);
+// What a phase's loop over its n pairs shows at every step; a loop makes its own.
+class PairSteps {
+ public:
+  // overall_base: where the overall bar stands when the phase begins.
+  PairSteps(long long n, std::uint8_t overall_base);
 
-// A user of the current pair at column 31 of row, light cyan on blue: the whole name, 17
-// spaces and a line end.
-void ShowPairUser(std::uint8_t row, std::string_view name);
+  // Both bars for pair i: the pass bar gets p = Trunc((i / n) x 100), the overall bar
+  // p div 2 + overall_base.
+  void ShowPercent(long long i);
+  // "i of n Pairs   " at column 31 of row, white on blue; the cursor parked afterwards.
+  void ShowCounter(std::uint8_t row, long long i);
+  // A user of the current pair at column 31 of row 12 or 13, light cyan on blue: the whole name,
+  // 17 spaces and a line end.
+  void ShowUser(std::uint8_t row, std::string_view name);
 
-// Both bars for pair i of n: the pass bar gets p = Trunc((i / n) x 100), the overall bar
-// p div 2 + overall_base.
-void ShowPairPercent(long long i, long long n, std::uint8_t overall_base);
+ private:
+  long long n_;
+  std::uint8_t overall_base_;
+  screen::PercentsShown percents_;
+  text::CounterLine counter_;  // "i of n Pairs   "
+  // The first user of a pair is the same for many pairs in a row (see DrawnRow).
+  screen::DrawnRow<text::BoundedString<255>> first_user_{12};
+  screen::DrawnRow<text::BoundedString<255>> second_user_{13};
+};
 
 }  // namespace zezirere::reports

@@ -1,8 +1,6 @@
 #include "reports/report_lines.h"
 
-#include <array>
 #include <cmath>
-#include <cstring>
 
 #include "screen/main_screen.h"
 #include "text/string_helpers.h"
@@ -34,54 +32,17 @@ std::string EntryLine(const search::UserRecordBuffer& user) {
   return line;
 }
 
-namespace {
-
-// An entry line put together on the stack and handed to the caller's buffer in one piece: the
-// report writes two for every pair it lists. Its fields come from one record, and no field is
-// longer than 255 characters, so the line always fits.
-class EntryLineBuilder {
- public:
-  void Add(std::string_view text) {
-    std::memcpy(chars_.data() + size_, text.data(), text.size());
-    size_ += text.size();
-  }
-  void Repeat(char c, std::size_t count) {
-    std::memset(chars_.data() + size_, c, count);
-    size_ += count;
-  }
-  // value followed by spaces up to width characters, but at least `minimum` spaces.
-  void PadRight(std::string_view value, std::size_t width, std::size_t minimum) {
-    Add(value);
-    const std::size_t spaces = value.size() < width ? width - value.size() : 0;
-    Repeat(' ', spaces < minimum ? minimum : spaces);
-  }
-  // value right-aligned in width characters; a longer value stays whole.
-  void PadLeft(std::string_view value, std::size_t width) {
-    if (value.size() < width) Repeat(' ', width - value.size());
-    Add(value);
-  }
-  std::string_view view() const { return {chars_.data(), size_}; }
-
- private:
-  std::array<char, 1536> chars_;
-  std::size_t size_ = 0;
-};
-
-}  // namespace
-
 void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user) {
-  EntryLineBuilder line;
-  line.PadRight(user.UserName(), 21, 1);
-  line.PadLeft(user.VoicePhone(), 12);
-  line.Add(kGap);
-  line.PadLeft(user.DataPhone(), 12);
-  line.Add(kGap);
+  text::AppendPadRight(out, user.UserName(), 21, 1);
+  text::AppendPadLeft(out, user.VoicePhone(), 12);
+  out += kGap;
+  text::AppendPadLeft(out, user.DataPhone(), 12);
+  out += kGap;
   const std::size_t masked = user.Password().size();
-  line.Repeat('*', masked);
-  line.Repeat(' ', masked < 11 ? 12 - masked : 1);
-  line.PadRight(user.SecLevel(), 11, 1);
-  line.Add(text::DecimalText(user.UserId()));
-  out += line.view();
+  out.append(masked, '*');
+  out.append(masked < 11 ? 12 - masked : 1, ' ');
+  text::AppendPadRight(out, user.SecLevel(), 11, 1);
+  out += text::DecimalText(user.UserId()).view();
 }
 
 std::string PercentOf(long long count, long long total) {

@@ -1,7 +1,5 @@
 #include "screen/color_output.h"
 
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "platform/terminal/console.h"
@@ -78,15 +76,13 @@ void WriteText(std::string_view text) {
 }
 
 void WriteTextAndSpaces(std::string_view text, std::size_t spaces) {
-  // Put together in place where it fits, as a record's name (at most 255 characters) does.
-  std::array<char, 255 + 32> line;
-  if (text.size() + spaces > line.size()) {
-    WriteText(std::string(text) + std::string(spaces, ' '));
+  constexpr std::string_view kSpaces = "                                ";
+  WriteText(text);
+  if (spaces <= kSpaces.size()) {
+    WriteText(kSpaces.substr(0, spaces));
     return;
   }
-  std::memcpy(line.data(), text.data(), text.size());
-  std::memset(line.data() + text.size(), ' ', spaces);
-  WriteText(std::string_view(line.data(), text.size() + spaces));
+  WriteText(std::string(spaces, ' '));
 }
 
 void WriteLineEnd() {

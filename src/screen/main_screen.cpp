@@ -13,20 +13,6 @@ namespace {
 
 constexpr std::size_t kBannerTextWidth = 43;
 
-constexpr std::uint8_t kParkedColors = (color::kBlue << 4) | color::kWhite;
-
-// The screen's cells_version when the cursor was last parked.
-std::uint64_t ParkedVersion = 0;
-
-// The cursor parked and not a cell changed since: parking it again would change nothing, and
-// the display was told of this very picture. (In line mode the space and backspace would go
-// out as text.)
-bool StillParked() {
-  const platform::Console& console = platform::TheConsole();
-  return console.screen_mode() && console.screen().cells_version() == ParkedVersion &&
-         console.WhereX() == 5 && console.WhereY() == 21 && console.attribute() == kParkedColors;
-}
-
 // The banner's middle line: the frame at columns 1 and 79, the title from column 20, filled
 // with blanks to column 62.
 std::string BannerLine() {
@@ -106,14 +92,10 @@ void DrawMainScreen() {
 }
 
 void ParkCursor() {
-  // Every screen update ends here, hundreds of thousands of times a run, and many of them (a bar
-  // whose percentage has not moved) have written nothing since the last.
-  if (StillParked()) return;
   // Moved to (5, 21), colours black on black, a space and a backspace, then white on blue: one
   // console operation.
   platform::TheConsole().MarkCell(5, 21, ' ', (color::kBlack << 4) | color::kBlack);
   SetColors(color::kBlue, color::kWhite);
-  ParkedVersion = platform::TheConsole().screen().cells_version();
 }
 
 }  // namespace zezirere::screen

@@ -1,10 +1,8 @@
 #include "screen/progress_bars.h"
 
-#include <array>
 #include <string>
 
 #include "screen/color_output.h"
-#include "screen/drawn_row.h"
 #include "screen/glyphs.h"
 #include "screen/main_screen.h"
 #include "text/bounded_string.h"
@@ -20,61 +18,17 @@ constexpr std::uint8_t kNumberColumn = 65;
 constexpr std::uint8_t kTitleRow = 8;
 constexpr std::uint8_t kTitleColumn = 32;
 
-// The bar's number, "0%  " to "100%  ", made once: a run shows one at every step.
-struct BarNumber {
-  std::array<char, 8> chars{};
-  std::size_t length = 0;
-};
-
-constexpr std::array<BarNumber, 101> MakeBarNumbers() {
-  std::array<BarNumber, 101> numbers{};
-  for (std::size_t percent = 0; percent < numbers.size(); ++percent) {
-    BarNumber& number = numbers[percent];
-    if (percent >= 100) number.chars[number.length++] = static_cast<char>('0' + percent / 100);
-    if (percent >= 10) number.chars[number.length++] = static_cast<char>('0' + percent / 10 % 10);
-    number.chars[number.length++] = static_cast<char>('0' + percent % 10);
-    for (const char c : {'%', ' ', ' '}) number.chars[number.length++] = c;
-  }
-  return numbers;
-}
-
-constexpr std::array<BarNumber, 101> kBarNumbers = MakeBarNumbers();
-
-DrawnRow<std::uint8_t>& BarOn(std::uint8_t row) {
-  static DrawnRow<std::uint8_t> pass_bar{kPassBarRow};
-  static DrawnRow<std::uint8_t> overall_bar{kOverallBarRow};
-  return row == kPassBarRow ? pass_bar : overall_bar;
-}
-
-// The title's lit letter, by the last digit of the percentage it was lit for.
-DrawnRow<char>& TitleLetter() {
-  static DrawnRow<char> title{kTitleRow};
-  return title;
-}
-
 // The last digit of the percentage, as its three-character text ends in it.
 char LastDigit(std::uint8_t percent) {
   return static_cast<char>('0' + percent % 10);
 }
 
-// The digits whose letters stand as the digit before them left them.
-bool HoldsLettersStill(char digit) {
-  return digit == '1' || digit == '5';
-}
-
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
-  // A run shows the same percentage for a hundredth of its steps.
-  DrawnRow<std::uint8_t>& bar = BarOn(row);
-  if (bar.Shows(percent)) {
-    ParkCursor();
-    return;
-  }
   if (percent == 0) {
     GotoRowCol(row, kBarColumn);
     SetColors(kBlue, kWhite);
-    static const std::string kEmptyBar(50, glyph::kShade);
-    WriteText(kEmptyBar);
+    WriteText(std::string(50, glyph::kShade));
   }
   GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
   SetColors(kBlue, kYellow);
@@ -82,21 +36,19 @@ void ShowBar(std::uint8_t row, std::uint8_t percent) {
   WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
   GotoRowCol(row, kNumberColumn);
-  if (percent < kBarNumbers.size()) {
-    const BarNumber& number = kBarNumbers[percent];
-    WriteText(std::string_view(number.chars.data(), number.length));
-  } else {
-    text::BoundedString<8> number{text::DecimalText(percent).view()};
-    WriteText(number.Append("%  "));
-  }
-  // Past 100 the marker's column is off the screen and the marker lands where the cursor was.
-  if (percent < kBarNumbers.size()) bar.Drew(percent);
+  text::BoundedString<8> number{text::DecimalText(percent).view()};
+  WriteText(number.Append("%  "));
   ParkCursor();
 }
 
 void WriteLetters(std::string_view letters, std::uint8_t foreground) {
   SetColors(color::kBlue, foreground);
   WriteText(letters);
+}
+
+// The digits whose letters stand as the digit before them left them.
+bool HoldsLettersStill(char digit) {
+  return digit == '1' || digit == '5';
 }
 
 }  // namespace
@@ -111,28 +63,13 @@ void ShowOverallPercent(std::uint8_t percent) {
 }
 
 void ShowPercents(std::uint8_t pass_percent, std::uint8_t overall_percent) {
-  // Most steps show the percentages of the step before: the bars and the title's letter would
-  // skip their writes, and of their three parkings of the cursor only the first could move it.
-  const char digit = LastDigit(pass_percent);
-  if (BarOn(kPassBarRow).Shows(pass_percent) && BarOn(kOverallBarRow).Shows(overall_percent) &&
-      (HoldsLettersStill(digit) || TitleLetter().Shows(digit))) {
-    ParkCursor();
-    return;
-  }
   ShowPassPercent(pass_percent);
   ShowOverallPercent(overall_percent);
 }
 
 void AnimateTitle(std::uint8_t percent) {
   using namespace color;
-  const char digit = LastDigit(percent);
-  // As with the bars, the same digit comes for many steps in a row.
-  DrawnRow<char>& title = TitleLetter();
-  if (title.Shows(digit)) {
-    ParkCursor();
-    return;
-  }
-  switch (digit) {
+  switch (LastDigit(percent)) {
     case '0':
     case '6':
       GotoRowCol(kTitleRow, kTitleColumn);
@@ -165,8 +102,22 @@ void AnimateTitle(std::uint8_t percent) {
     default:  // 1 and 5 hold the letters still
       return;
   }
-  title.Drew(digit);
   ParkCursor();
+}
+
+void PercentsShown::Show(std::uint8_t pass_percent, std::uint8_t overall_percent) {
+  const char digit = LastDigit(pass_percent);
+  const bool title_holds = HoldsLettersStill(digit) || title_.Shows(digit);
+  if (pass_bar_.Shows(pass_percent) && overall_bar_.Shows(overall_percent) && title_holds) {
+    ParkCursor();
+    return;
+  }
+  ShowPercents(pass_percent, overall_percent);
+  // Past 100 a bar's marker column is off the screen and the marker lands where the cursor was.
+  constexpr std::uint8_t kFull = 100;
+  if (pass_percent <= kFull) pass_bar_.Drew(pass_percent);
+  if (overall_percent <= kFull) overall_bar_.Drew(overall_percent);
+  if (!HoldsLettersStill(digit)) title_.Drew(digit);
 }
 
 std::uint8_t Percentage(long long done, long long total) {

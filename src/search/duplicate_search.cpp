@@ -50,26 +50,6 @@ void LoadPassValues(PassValues& values, const UserValues& users, Field field) {
   values.GroupByValue();
 }
 
-void ShowPairCount() {
-  constexpr std::string_view kLabel = "Number of Pairs: ";
-  constexpr std::uint8_t kRow = 18;
-  constexpr std::uint8_t kColumn = 31;
-  // The label in the colours it was written in (the password pass writes it in another): while
-  // row 18 has not changed since the count was shown, writing it again would leave it as it is.
-  static screen::DrawnRow<std::uint8_t> label{kRow};
-  const std::uint8_t attribute = platform::TheConsole().attribute();
-  if (label.Shows(attribute)) {
-    screen::GotoRowCol(kRow, kColumn + kLabel.size());
-  } else {
-    WriteAt(kColumn, kRow, kLabel);
-  }
-  screen::SetColors(kBlue, kWhite);
-  // Shown after every pair found, so counted up in place.
-  static text::CounterLine count{""};
-  screen::WriteText(count.Show(PairCount));
-  label.Drew(attribute);
-}
-
 // The earlier user as row 12 shows it: the step of the pass and the colours it was written in.
 struct EarlierShown {
   int pass = 0;
@@ -78,20 +58,43 @@ struct EarlierShown {
   friend bool operator==(const EarlierShown&, const EarlierShown&) = default;
 };
 
-// earlier_name: the earlier user's name as a match shows it, followed by 15 spaces.
-void ShowEarlierUser(std::string_view earlier_name, EarlierShown shown) {
-  // Every match of one step shows the same earlier user; where the name ends before the last
-  // column, the line end leaves the cursor at the start of row 13 and nothing else moves.
-  static screen::DrawnRow<EarlierShown> row{12};
+// What a pass's matches drew on rows 12 and 18 (see DrawnRow).
+struct MatchRows {
+  // The pair count's label, in the colours it was written in (the password pass writes it in
+  // another).
+  screen::DrawnRow<std::uint8_t> label{18};
+  screen::DrawnRow<EarlierShown> earlier{12};
+  text::CounterLine count{""};
+};
+
+void ShowPairCount(MatchRows& rows) {
+  constexpr std::string_view kLabel = "Number of Pairs: ";
+  constexpr std::uint8_t kRow = 18;
+  constexpr std::uint8_t kColumn = 31;
+  const std::uint8_t attribute = platform::TheConsole().attribute();
+  if (rows.label.Shows(attribute)) {
+    screen::GotoRowCol(kRow, kColumn + kLabel.size());
+  } else {
+    WriteAt(kColumn, kRow, kLabel);
+  }
+  screen::SetColors(kBlue, kWhite);
+  screen::WriteText(rows.count.Show(PairCount));
+  rows.label.Drew(attribute);
+}
+
+// earlier_name: the earlier user's name as a match shows it, followed by 15 spaces. Every match
+// of one step shows the same earlier user; where the name ends before the last column, the line
+// end leaves the cursor at the start of row 13 and nothing else moves.
+void ShowEarlierUser(MatchRows& rows, std::string_view earlier_name, EarlierShown shown) {
   shown.attribute = platform::TheConsole().attribute();
   const bool ends_in_row = 30 + earlier_name.size() < platform::kScreenColumns;
-  if (ends_in_row && row.Shows(shown)) {
+  if (ends_in_row && rows.earlier.Shows(shown)) {
     screen::GotoRowCol(13, 1);
     return;
   }
   WriteAt(31, 12, earlier_name);
   screen::WriteLineEnd();
-  if (ends_in_row) row.Drew(shown);
+  if (ends_in_row) rows.earlier.Drew(shown);
 }
 
 // The later user's name and the spaces after it.
@@ -101,13 +104,13 @@ void ShowLaterUser(std::string_view name) {
   screen::WriteLineEnd();
 }
 
-void ShowMatch(std::string_view earlier_name, const EarlierShown& earlier, std::int32_t j,
-               bool phone_pass) {
+void ShowMatch(MatchRows& rows, std::string_view earlier_name, const EarlierShown& earlier,
+               std::int32_t j, bool phone_pass) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  ShowEarlierUser(earlier_name, earlier);
+  ShowEarlierUser(rows, earlier_name, earlier);
   ReadUserRecord(j);
   ShowLaterUser(UserRecord.UserName());
-  ShowPairCount();
+  ShowPairCount(rows);
   screen::ParkCursor();
 }
 
@@ -121,9 +124,11 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   text::BoundedString<40> of_users{" of "};
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
   text::CounterLine counter{of_users};
+  screen::PercentsShown percents;
+  MatchRows rows;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
-    screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
+    percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     WriteAt(31, 10, counter.Show(i));
@@ -137,7 +142,7 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
     earlier_name += kFifteenSpaces;
     for (const std::int32_t j : matches) {
       AppendPair(i, j);
-      ShowMatch(earlier_name, EarlierShown{pass_number, i}, j, phone_pass);
+      ShowMatch(rows, earlier_name, EarlierShown{pass_number, i}, j, phone_pass);
     }
   }
 }

@@ -1,8 +1,6 @@
 #include "text/string_helpers.h"
 
-#include <bit>
 #include <charconv>
-#include <cstring>
 
 namespace zezirere::text {
 
@@ -44,60 +42,9 @@ std::string Decimal(long long value) {
   return std::to_string(value);
 }
 
-namespace {
-
-// "00" to "99", two digits at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
-// 1, 10, 100, ... 10^19.
-constexpr std::array<unsigned long long, 20> kPowersOfTen = [] {
-  std::array<unsigned long long, 20> powers{};
-  unsigned long long power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// The number of digits from the value's bit width: 1233 / 4096 is just above log10(2), so the
-// estimate is the count or one more, and one compare decides. (value | 1 counts 0 as 1 and
-// never crosses a power of ten.)
-std::size_t DigitCount(unsigned long long value) {
-  const unsigned long long odd = value | 1;
-  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
-  return estimate + 1 - (odd < kPowersOfTen[estimate] ? 1 : 0);
-}
-
-}  // namespace
-
 DecimalText::DecimalText(long long value) {
-  if (value < 0) {
-    const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
-    length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
-    return;
-  }
-  // The counters of a run are made millions of times: the digits counted, then written from
-  // the last ones, two at a time, straight into place.
-  auto rest = static_cast<unsigned long long>(value);
-  length_ = DigitCount(rest);
-  char* digits = digits_.data() + length_;
-  for (; rest >= 100; rest /= 100) {
-    digits -= 2;
-    std::memcpy(digits, &kDigitPairs[2 * (rest % 100)], 2);
-  }
-  if (rest >= 10) {
-    std::memcpy(digits - 2, &kDigitPairs[2 * rest], 2);
-  } else {
-    digits[-1] = static_cast<char>('0' + rest);
-  }
+  const std::to_chars_result end = std::to_chars(digits_.begin(), digits_.end(), value);
+  length_ = static_cast<std::size_t>(end.ptr - digits_.begin());
 }
 
 std::string PadRight(std::string_view value, std::size_t width, std::size_t minimum) {

@@ -30,7 +30,7 @@ std::string LeftString(std::string_view s, std::uint8_t n);
 // A number in decimal, without leading spaces or zeros.
 std::string Decimal(long long value);
 
-// Decimal's text held in place, for the counters the screen shows at every step of a run.
+// Decimal's text held in place, without an allocation.
 class DecimalText {
  public:
   explicit DecimalText(long long value);
@@ -38,7 +38,7 @@ class DecimalText {
   operator std::string_view() const { return view(); }  // NOLINT: reads as a plain string
 
  private:
-  // Not cleared: a counter is made at every step, and only the first length_ are read.
+  // Not cleared: only the first length_ are read.
   std::array<char, 20> digits_;
   std::size_t length_ = 0;
 };

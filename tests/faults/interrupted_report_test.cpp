@@ -207,9 +207,8 @@ TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
   ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), tree.ReadFile("output.txt"));
 }
 
-// A report of megabytes from an earlier run is emptied on a thread of its own while the new one
-// is gathered: a signal still ends the run as it would otherwise, and the file holds the new
-// lines only, nothing of the old report.
+// A report of megabytes from an earlier run is replaced: a signal still ends the run as it would
+// otherwise, and the file holds the new lines only, nothing of the old report.
 TEST(InterruptedWithOutputToAFile, SigtermWhileAnOldReportIsReplacedKeepsOnlyTheNewLines) {
   DosTree tree;
   WriteCrowdedBbs(tree);

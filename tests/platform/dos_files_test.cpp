@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -401,47 +400,34 @@ TEST(TextFile, AppendWithoutLinesLeavesAnOpenLastLineAsItWas) {
   EXPECT_EQ(tree.ReadFile("f.dup"), "old");
 }
 
-// Creating a file empties the one it replaces while lines are gathered: however the
-// writer ends (closed, abandoned, with or without lines, with lines past a whole write), the file
-// holds exactly the lines written and nothing of what it held; so too where the run may use one
-// processor only, and the emptying has no other to go to.
+// Creating a file empties the one it replaces: however the writer ends (closed, abandoned, with
+// or without lines, with lines past a whole write), the file holds exactly the lines written and
+// nothing of what it held.
 TEST(TextFile, CreatingReplacesAFileOfAnySizeWhateverIsWritten) {
   DosTree tree;
   tree.Enter("");
   const std::string many_lines(3 * 1024 * 1024, 'y');
-  cpu_set_t all;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  for (const bool one_processor : {false, true}) {
-    if (one_processor) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(::sched_getcpu(), &one);
-      ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-    }
-    for (const std::size_t old_size :
-         {std::size_t{0}, std::size_t{100}, std::size_t{4 << 20} - 1, std::size_t{6 << 20}}) {
-      for (const int lines : {0, 1, 2}) {
-        for (const bool closed : {true, false}) {
-          tree.WriteText("log.txt", std::string(old_size, 'x'));
-          std::string expected;
-          {
-            TextFileWriter writer;
-            writer.Create("log.txt");
-            // One short line, then one longer than a whole write.
-            if (lines >= 1) writer.WriteLine("new");
-            if (lines >= 2) writer.WriteLine(many_lines);
-            if (closed) writer.Close();
-          }
-          if (lines >= 1) expected += "new\r\n";
-          if (lines >= 2) expected += many_lines + "\r\n";
-          EXPECT_TRUE(tree.ReadFile("log.txt") == expected)
-              << old_size << " bytes before, " << lines << " lines, closed " << closed
-              << ", one processor " << one_processor;
+  for (const std::size_t old_size :
+       {std::size_t{0}, std::size_t{100}, std::size_t{4 << 20} - 1, std::size_t{6 << 20}}) {
+    for (const int lines : {0, 1, 2}) {
+      for (const bool closed : {true, false}) {
+        tree.WriteText("log.txt", std::string(old_size, 'x'));
+        std::string expected;
+        {
+          TextFileWriter writer;
+          writer.Create("log.txt");
+          // One short line, then one longer than a whole write.
+          if (lines >= 1) writer.WriteLine("new");
+          if (lines >= 2) writer.WriteLine(many_lines);
+          if (closed) writer.Close();
         }
+        if (lines >= 1) expected += "new\r\n";
+        if (lines >= 2) expected += many_lines + "\r\n";
+        EXPECT_TRUE(tree.ReadFile("log.txt") == expected)
+            << old_size << " bytes before, " << lines << " lines, closed " << closed;
       }
     }
   }
-  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST(TextFile, LinesWrittenSoFarReachTheFileWhenTheWriterIsAbandoned) {

@@ -1,6 +1,7 @@
-// A routine called again with what its row already shows skips its writes: the screen, the
-// cursor and the colours must still be exactly what its full call leaves, whatever the cursor
-// and colours were before, and a row changed meanwhile must be drawn anew.
+// What a loop shows again while its rows still show it (the percentages, a pair's users) skips
+// its writes: the screen, the cursor and the colours must still be exactly what the full call
+// leaves, whatever the cursor and colours were before, and a row changed meanwhile must be drawn
+// anew.
 
 #include <gtest/gtest.h>
 
@@ -44,43 +45,70 @@ void Wander() {
   SetColors(color::kRed, color::kYellow);
 }
 
-TEST(DrawnAgain, EndsAsTheFullCallWhetherTheRowChangedOrNot) {
+TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
   const struct {
     const char* name;
     int row;
     int drawn_column;  // a cell the call draws
-    std::function<void()> call;
+    std::uint8_t pass_percent;
+    std::uint8_t overall_percent;
   } cases[] = {
-      {"pass bar", 15, 65, [] { ShowPassPercent(37); }},
-      {"pass bar at 0", 15, 30, [] { ShowPassPercent(0); }},
-      {"overall bar", 16, 43, [] { ShowOverallPercent(60); }},
-      {"both bars, pass bar changed", 15, 65, [] { ShowPercents(37, 59); }},
-      {"both bars, overall bar changed", 16, 65, [] { ShowPercents(37, 59); }},
-      {"both bars, title changed", 8, 33, [] { ShowPercents(33, 58); }},
-      {"both bars, title held still", 16, 65, [] { ShowPercents(35, 58); }},
-      {"title letter", 8, 33, [] { AnimateTitle(3); }},
-      {"first user of a pair", 12, 31, [] { reports::ShowPairUser(12, "Alice Andersen"); }},
-      {"second user of a pair", 13, 34, [] { reports::ShowPairUser(13, "Bob"); }},
+      {"pass bar", 15, 65, 37, 59},    {"pass bar at 0", 15, 30, 0, 0},
+      {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
+      {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
   };
   for (const auto& c : cases) {
     driver::ResetRunState();
     testing::StartTestConsole();
     DrawMainScreen();
+    PercentsShown shown;
     Wander();
-    c.call();
+    shown.Show(c.pass_percent, c.overall_percent);
     const State drawn = Now();
 
-    // The same again, from elsewhere: nothing on the row changed.
+    // The same again, from elsewhere: nothing on the rows changed.
     Wander();
-    c.call();
-    EXPECT_EQ(Now(), drawn) << c.name << ", row unchanged";
+    shown.Show(c.pass_percent, c.overall_percent);
+    EXPECT_EQ(Now(), drawn) << c.name << ", rows unchanged";
 
     // A cell the call draws overwritten: drawn anew.
     GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
     SetColors(color::kBlack, color::kWhite);
     WriteText("#");
     Wander();
-    c.call();
+    shown.Show(c.pass_percent, c.overall_percent);
+    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
+  }
+}
+
+TEST(PairUsersShown, EndAsTheFullCallWhetherTheRowChangedOrNot) {
+  const struct {
+    const char* name;
+    std::uint8_t row;
+    int drawn_column;  // a cell the call draws
+    const char* user;
+  } cases[] = {
+      {"first user of a pair", 12, 31, "Alice Andersen"},
+      {"second user of a pair", 13, 34, "Bob"},
+  };
+  for (const auto& c : cases) {
+    driver::ResetRunState();
+    testing::StartTestConsole();
+    DrawMainScreen();
+    reports::PairSteps steps(10, 0);
+    Wander();
+    steps.ShowUser(c.row, c.user);
+    const State drawn = Now();
+
+    Wander();
+    steps.ShowUser(c.row, c.user);
+    EXPECT_EQ(Now(), drawn) << c.name << ", row unchanged";
+
+    GotoRowCol(c.row, static_cast<std::uint8_t>(c.drawn_column));
+    SetColors(color::kBlack, color::kWhite);
+    WriteText("#");
+    Wander();
+    steps.ShowUser(c.row, c.user);
     EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
   }
 }

@@ -1,8 +1,5 @@
 #include "platform/files/held_records.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,48 +10,15 @@ namespace {
 // are moved down to where the records before them end.
 constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
 
-std::size_t PageSize() {
-  static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return size;
-}
-
 }  // namespace
-
-void HeldMemoryRelease::operator()(std::uint8_t* memory) const {
-  if (mapped_size == 0) {
-    delete[] memory;
-    return;
-  }
-  ::munmap(memory, mapped_size);
-}
 
 void HeldRecords::Reserve(std::size_t bytes) {
   if (bytes <= capacity_ && memory_ != nullptr) return;
   memory_.reset();
   capacity_ = 0;
-  present_ = 0;
-  // Mapped without its pages: only those the records reach are ever made present.
   const std::size_t length = std::max<std::size_t>(bytes, 1);
-  void* const mapped =
-      ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped != MAP_FAILED) {
-    memory_ = {static_cast<std::uint8_t*>(mapped), HeldMemoryRelease{length}};
-  } else {
-    memory_ = {new std::uint8_t[length], HeldMemoryRelease{0}};
-  }
+  memory_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
   capacity_ = length;
-}
-
-void HeldRecords::MakePresent(std::size_t end) {
-  if (end <= present_ || memory_.get_deleter().mapped_size == 0) return;
-  const std::size_t page = PageSize();
-  const std::size_t to = std::min((end + page - 1) / page * page, capacity_);
-#ifdef MADV_POPULATE_WRITE
-  // Advice only: where it is refused the pages come as the file is read into them, one fault
-  // for every page.
-  ::madvise(memory_.get() + present_, to - present_, MADV_POPULATE_WRITE);
-#endif
-  present_ = to;
 }
 
 void HeldRecords::Fill(std::int64_t count, std::size_t record_size, RecordReach reach,
@@ -71,7 +35,6 @@ void HeldRecords::Fill(std::int64_t count, std::size_t record_size, RecordReach 
   for (std::size_t first = 0; first < records; first += per_chunk) {
     const std::size_t in_chunk = std::min(per_chunk, records - first);
     std::uint8_t* const chunk = memory_.get() + kept;
-    MakePresent(kept + in_chunk * record_size);
     read_at({chunk, in_chunk * record_size}, static_cast<std::int64_t>(first * record_size));
     for (std::size_t i = 0; i < in_chunk; ++i) {
       const std::uint8_t* const record = chunk + i * record_size;

@@ -22,37 +22,10 @@ constexpr std::size_t kWriteChunk = 1024 * 1024;
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
 
-// Whether a byte of [first, last) lies below 27, as the line ends (10, 13) and the end-of-file
-// mark (26) do: eight bytes at a time, by the borrow that a byte below 27 leaves in its top bit
-// when 27 is taken from it (and that a byte of 128 or more has set already).
-bool HoldsByteBelow27(const char* first, const char* last) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080;
-  const auto below_27 = [](const char* eight) {
-    std::uint64_t word;
-    std::memcpy(&word, eight, sizeof word);
-    return ((word - 27 * kOnes) & ~word & kTopBits) != 0;
-  };
-  if (last - first < 8) {
-    for (; first != last; ++first) {
-      if (static_cast<unsigned char>(*first) < 27) return true;
-    }
-    return false;
-  }
-  for (; last - first > 8; first += 8) {
-    if (below_27(first)) return true;
-  }
-  // The last eight bytes, some of them looked at already.
-  return below_27(last - 8);
-}
-
-// A line almost never holds a line end or an end-of-file mark, and every line of a report passes
-// here: only a line holding a byte as low as theirs is walked byte by byte.
 void MakeOneLine(char* first, char* last) {
-  if (!HoldsByteBelow27(first, last)) return;
   for (; first != last; ++first) {
     const char c = *first;
-    *first = c == '\r' || c == '\n' || c == kEndOfFileMark ? ' ' : c;
+    if (c == '\r' || c == '\n' || c == kEndOfFileMark) *first = ' ';
   }
 }
 
@@ -76,7 +49,6 @@ TextFileWriter::~TextFileWriter() {
 }
 
 void TextFileWriter::Create(std::string_view dos_name) {
-  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
@@ -88,13 +60,13 @@ void TextFileWriter::Create(std::string_view dos_name) {
   if (code != 0) Fail(code, "create");
   struct stat info {};
   if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "create");
-  // Emptied while the run goes on: even a report of some hundred kilobytes takes longer to give
-  // back its blocks than a thread takes to start.
-  if (info.st_size > 0) emptying_.Start(file_.fd());
+  if (info.st_size == 0) return;
+  while (::ftruncate(file_.fd(), 0) != 0) {
+    if (errno != EINTR) Fail(DosCodeFromErrno(errno, true), "create");
+  }
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
-  emptying_.Finish();
   dos_name_ = std::string(dos_name);
   pending_.clear();
   ended_ = 0;
@@ -186,21 +158,10 @@ void TextFileWriter::Close() {
   if (code != 0) Fail(code, "close");
 }
 
-void TextFileWriter::FinishEmptying() {
-  const int error = emptying_.Finish();
-  if (error == 0) return;
-  // Nothing is written over what the file still holds.
-  pending_.clear();
-  ended_ = 0;
-  Fail(DosCodeFromErrno(error, true), "create");
-}
-
 void TextFileWriter::Flush() {
   // Nothing of a line that was begun and never ended.
   pending_.resize(ended_);
-  if (!file_.is_open()) return;
-  FinishEmptying();
-  if (pending_.empty()) return;
+  if (!file_.is_open() || pending_.empty()) return;
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t n = ::pwrite(file_.fd(), pending_.data() + done, pending_.size() - done,

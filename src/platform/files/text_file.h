@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/background_truncation.h"
 #include "platform/files/host_file.h"
 
 namespace zezirere::platform {
@@ -22,9 +21,8 @@ class TextFileWriter {
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   ~TextFileWriter();
 
-  // Creates the file, replacing one of the same name: an existing file is emptied before the
-  // first write, at Close or when the writer goes, whichever comes first, and until then holds
-  // what it held.
+  // Creates the file, replacing one of the same name: an existing file is emptied at once, before
+  // Create returns, and a failure to empty it is a failure to create the file.
   void Create(std::string_view dos_name);
   // Opens an existing file to add lines at its end, first cutting it at the first end-of-file
   // mark (byte 26) in its last 128 bytes. When what stays ends inside a line (no line end after
@@ -45,15 +43,12 @@ class TextFileWriter {
 
  private:
   void Flush();
-  // Waits for the emptying Create started; its failure is the failure to create the file.
-  void FinishEmptying();
   // Ends the line begun: its characters are one line already.
   void AddLineEnd();
   bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
   [[noreturn]] void Fail(int code, std::string_view operation);
 
   HostFile file_;
-  BackgroundTruncation emptying_;  // after file_: done before the file is closed
   std::string dos_name_;
   std::string pending_;
   std::size_t ended_ = 0;       // pending_ up to here holds whole lines
