@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Emulated() {
-  return std::string(ZEZIRERE_EMULATOR).empty() == false;
+  return !std::string(ZEZIRERE_EMULATOR).empty();
 }
 
 // The process's arguments, each ended by a NUL.
