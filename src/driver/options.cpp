@@ -41,7 +41,9 @@ constexpr std::string_view kUsage =
 
 std::string VersionText() {
   return std::string("zezirere ") + ZEZIRERE_VERSION +
-         "\nDuplicate user finder for Wildcat BBS, the Linux port of the DOS utility.\n";
+         "\nDuplicate user finder for Wildcat BBS, the Linux port of the DOS utility.\n"
+         "Copyright (c) 2026 The ZEZIRERE developers.\n"
+         "Licence: MIT (Expat). It comes with no warranty; see the LICENSE file.\n";
 }
 
 }  // namespace

@@ -59,7 +59,10 @@ void DrawMainBox() {
   for (std::uint8_t row = 9; row <= 20; ++row) {
     SetColors(kBlue, kLightGreen);
     GotoRowCol(row, 3);
-    WriteText(glyph::kDoubleVertical + Repeat(' ', 70) + glyph::kDoubleVertical);
+    // Made in place: GCC 12 took the inlined char + string for a write past its buffer.
+    std::string inside = Repeat(' ', 72);
+    inside.front() = inside.back() = glyph::kDoubleVertical;
+    WriteText(inside);
     SetColors(kBlack, kDarkGrey);
     WriteText(Repeat(glyph::kShade, 2));
   }

@@ -122,7 +122,10 @@ void PercentsShown::Show(std::uint8_t pass_percent, std::uint8_t overall_percent
 
 std::uint8_t Percentage(long long done, long long total) {
   if (total <= 0) return 0;
-  const double percent = (static_cast<double>(done) / static_cast<double>(total)) * 100.0;
+  // Each step rounded to a double, also where the processor computes in wider registers (the
+  // x87 of i386): there 29 / 100 x 100 was exactly 29, where a double gives just below 29.
+  const volatile double quotient = static_cast<double>(done) / static_cast<double>(total);
+  const volatile double percent = quotient * 100.0;
   if (percent <= 0) return 0;
   if (percent >= 100) return 100;
   return static_cast<std::uint8_t>(percent);

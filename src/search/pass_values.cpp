@@ -1,8 +1,6 @@
 #include "search/pass_values.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace zezirere::search {
 namespace {
@@ -13,25 +11,27 @@ std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
-// n bytes (at most 8) of p as the low bytes of a word, the others zero, in the byte order of
-// the word's memory image. Made of whole loads, some of them overlapping, instead of bytes
-// stored one by one into a word read back at once: that read would wait for the stores.
+// Four and eight bytes from p as little-endian numbers: byte k in bits 8k to 8k + 7, on every
+// machine. Written out shift by shift, which the compiler makes one load on a little-endian one.
+std::uint64_t Byte(const char* p, int k) {
+  return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+}
+std::uint64_t Little4(const char* p) {
+  return Byte(p, 0) | Byte(p, 1) | Byte(p, 2) | Byte(p, 3);
+}
+std::uint64_t Little8(const char* p) {
+  return Byte(p, 0) | Byte(p, 1) | Byte(p, 2) | Byte(p, 3) | Byte(p, 4) | Byte(p, 5) | Byte(p, 6) |
+         Byte(p, 7);
+}
+
+// n bytes (at most 8) of p as the low bytes of a word, the others zero. Made of whole loads,
+// some of them overlapping, instead of bytes put in one by one.
 std::uint64_t LowBytes(const char* p, std::size_t n) {
   const auto byte = [p](std::size_t k) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
   };
-  if (n >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return word;
-  }
-  if (n >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    return static_cast<std::uint64_t>(first) | static_cast<std::uint64_t>(last) << (8 * (n - 4));
-  }
+  if (n >= 8) return Little8(p);
+  if (n >= 4) return Little4(p) | Little4(p + n - 4) << (8 * (n - 4));
   if (n == 0) return 0;
   return byte(0) | byte(n / 2) | byte(n - 1);
 }
@@ -39,7 +39,6 @@ std::uint64_t LowBytes(const char* p, std::size_t n) {
 }  // namespace
 
 PassValues::Key PassValues::Key::Of(std::string_view value) {
-  static_assert(std::endian::native == std::endian::little, "the key's last byte is its length");
   // Cut to the stored length here too: no load runs past the value.
   const std::size_t length = std::min(value.size(), MaxValueLength);
   Key key;
@@ -49,9 +48,14 @@ PassValues::Key PassValues::Key::Of(std::string_view value) {
   return key;
 }
 
-std::string_view PassValues::Key::view() const {
-  const char* bytes = reinterpret_cast<const char*>(this);
-  return {bytes, static_cast<unsigned char>(bytes[sizeof(Key) - 1])};
+std::string PassValues::Key::Text() const {
+  const std::size_t length = static_cast<std::size_t>(high >> 56);
+  std::string text(length, '\0');
+  for (std::size_t k = 0; k < length; ++k) {
+    const std::uint64_t word = k < 8 ? low : high;
+    text[k] = static_cast<char>(word >> (8 * (k % 8)));
+  }
+  return text;
 }
 
 void PassValues::Clear() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,14 +21,15 @@ class PassValues {
  public:
   static constexpr std::size_t MaxValueLength = 14;
 
-  // A value as two machine words: its characters, zeros after them, its length in the last
-  // byte. Two values are equal exactly when their words are, so a probe compares two words and
-  // hashes two words instead of walking characters.
+  // A value as two 64-bit numbers: its characters, zeros after them, its length in the last
+  // byte, each number's bytes from its lowest (the same numbers on every machine). Two values
+  // are equal exactly when their numbers are, so a probe compares two words and hashes two
+  // words instead of walking characters.
   struct Key {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     static Key Of(std::string_view value);  // its first MaxValueLength characters
-    std::string_view view() const;
+    std::string Text() const;
     friend bool operator==(const Key&, const Key&) = default;
   };
   static_assert(MaxValueLength + 2 <= sizeof(Key));
@@ -38,9 +40,7 @@ class PassValues {
   void Set(std::int32_t n, const Key& value);
   // After the last Set: the users grouped by value, for LaterMatches.
   void GroupByValue();
-  std::string_view Value(std::int32_t n) const {
-    return values_[static_cast<std::size_t>(n)].view();
-  }
+  std::string Value(std::int32_t n) const { return values_[static_cast<std::size_t>(n)].Text(); }
 
   // The users j > i whose value is not empty and equals one of `wanted`, ascending, each once.
   // The wanted values are of 1 to MaxValueLength characters: a longer value equals no stored

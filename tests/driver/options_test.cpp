@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -87,7 +88,11 @@ TEST_P(VersionOption, WritesTheVersionAndWhatItIsAndTouchesNoFile) {
   const std::string first_line = std::string("zezirere ") + ZEZIRERE_VERSION + "\n";
   EXPECT_EQ(version.rfind(first_line, 0), 0u) << version;
   ASSERT_GT(version.size(), first_line.size() + 1);
-  EXPECT_EQ(version.find('\n', first_line.size()), version.size() - 1) << "two lines";
+  // What it is, who holds it and under which licence it may be passed on.
+  EXPECT_NE(version.find("\nCopyright (c) 2026 The ZEZIRERE developers.\n"), std::string::npos);
+  EXPECT_NE(version.find("\nLicence: MIT (Expat)."), std::string::npos) << version;
+  EXPECT_TRUE(version.ends_with(".\n")) << version;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 4) << "four lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, VersionOption,

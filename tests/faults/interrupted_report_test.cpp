@@ -18,6 +18,7 @@
 #include "bbs_records.h"
 #include "screen/terminal_run.h"
 #include "support/dos_tree.h"
+#include "support/program_process.h"
 #include "support/text_lines.h"
 #include "support/tmux.h"
 
@@ -94,14 +95,12 @@ void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& scre
 // The program running in a directory: the one process whose image is the built program and
 // whose working directory that is.
 pid_t ProgramIn(const std::string& directory) {
-  const fs::path binary = fs::canonical(ZEZIRERE_BINARY);
   const fs::path wanted = fs::canonical(directory);
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!::zezirere::testing::RunsTheProgram(static_cast<pid_t>(std::stol(name)))) continue;
     std::error_code error;
-    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-    if (error || exe != binary) continue;
     const fs::path cwd = fs::read_symlink(entry.path() / "cwd", error);
     if (!error && cwd == wanted) return static_cast<pid_t>(std::stol(name));
   }

@@ -8,6 +8,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/program_process.h"
 #include "support/run_binary.h"
 #include "support/text_lines.h"
 
@@ -44,6 +45,8 @@ void ExpectWholeLines(const std::string& log) {
 }
 
 TEST(OutOfMemory, EndsWithRuntimeError203AndKeepsTheLinesWritten) {
+  const std::string why = testing::UnderEmulator("the memory limit takes in the emulator's own");
+  if (!why.empty()) GTEST_SKIP() << why;
   DosTree tree;
   tree.WriteBbs(tools::SampleUsers(kUsers, 1));
   const std::string numbers = ManyNumberLines();

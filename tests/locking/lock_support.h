@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_process.h"
+
 namespace zezirere::locking {
 
 // The program directory's two files, below the drive's root.
@@ -50,8 +52,7 @@ inline DirectoryDescriptor DescriptorOf(pid_t pid, const std::string& directory)
   std::error_code error;
   DirectoryDescriptor found;
   // Until it is the program, the child holds the test's own descriptors.
-  if (fs::read_symlink(proc / "exe", error) != fs::canonical(ZEZIRERE_BINARY) || error)
-    return found;
+  if (!::zezirere::testing::RunsTheProgram(pid)) return found;
   for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
     std::error_code link_error;
     if (fs::read_symlink(entry.path(), link_error) != wanted || link_error) continue;

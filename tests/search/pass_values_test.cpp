@@ -51,5 +51,24 @@ TEST(PassValues, EveryLengthIsHeldCutTo14AndMatchesOnlyItsEquals) {
   }
 }
 
+// The two numbers of a key are the value's bytes from the lowest up, on a big-endian machine as
+// on a little-endian one.
+TEST(PassValues, KeysAreTheSameNumbersOnEveryMachine) {
+  const struct {
+    const char* value;
+    std::uint64_t low, high;
+  } cases[] = {
+      {"", 0, 0},
+      {"AB", 0x4241, 0x0200000000000000},
+      {"0123456", 0x36353433323130, 0x0700000000000000},
+      {"0123456789ABCDEF", 0x3736353433323130, 0x0E00444342413938},  // cut to 14
+  };
+  for (const auto& c : cases) {
+    const PassValues::Key key = PassValues::Key::Of(c.value);
+    EXPECT_EQ(key.low, c.low) << c.value;
+    EXPECT_EQ(key.high, c.high) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace zezirere::search

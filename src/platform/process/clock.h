@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace zezirere::platform {
@@ -16,6 +17,9 @@ struct DateTime {
 
 // The system date and local time of day.
 DateTime Now();
+
+// The local date and time of a moment given in seconds since 1970 (UTC), past 2038 too.
+DateTime LocalDateTime(std::int64_t seconds);
 
 // Tests fix the clock; an empty function gives the system clock back.
 void SetClockForTesting(std::function<DateTime()> clock);

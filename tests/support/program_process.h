@@ -1,0 +1,17 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace zezirere::testing {
+
+// Whether process pid runs the built program by now (and no longer the test's own image it was
+// forked from): its image is the program, or the emulator that runs the program.
+bool RunsTheProgram(pid_t pid);
+
+// Empty where the programs run on this machine itself; under an emulator, a note for a test
+// that cannot run there: "<why> under <the emulator>".
+std::string UnderEmulator(const std::string& why);
+
+}  // namespace zezirere::testing
