@@ -81,11 +81,15 @@ EntryLookup FindEntry(const std::string& directory, const std::string& name) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
   if (!dir) return {{}, errno};
   std::string best;
+  // A listing that fails part-way is no proof that the name is missing: a file created then
+  // would stand beside the one the listing did not reach.
+  errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string candidate = entry->d_name;
-    if (!SameDosName(candidate, name)) continue;
-    if (best.empty() || candidate < best) best = candidate;
+    if (SameDosName(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    errno = 0;
   }
+  if (errno != 0) return {{}, errno};
   if (best.empty()) return {{}, ENOENT};
   return {Join(directory, best), 0};
 }

@@ -34,15 +34,32 @@ bool TimeToGiveUp() {
   return now >= *g_give_up;
 }
 
-}  // namespace
+// Room on fd: kRoom, kNone when fd can take no more (closed, hung up), kGaveUp when the run is
+// ending and has waited long enough.
+enum class Room { kRoom, kNone, kGaveUp };
 
-bool WriteToTerminal(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (TimeToGiveUp()) return true;
+Room WaitForRoom(int fd) {
+  for (;;) {
+    if (TimeToGiveUp()) return Room::kGaveUp;
     pollfd output{fd, POLLOUT, 0};
     const int ready = ::poll(&output, 1, kSliceMs);
     if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-    if (ready < 0 || (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+    if (ready < 0 || (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return Room::kNone;
+    return Room::kRoom;
+  }
+}
+
+}  // namespace
+
+bool RoomBeforeTheEnd(int fd) {
+  return WaitForRoom(fd) == Room::kRoom;
+}
+
+bool WriteToTerminal(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const Room room = WaitForRoom(fd);
+    if (room == Room::kGaveUp) return true;
+    if (room == Room::kNone) break;
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;

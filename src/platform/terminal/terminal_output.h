@@ -11,4 +11,8 @@ namespace zezirere::platform {
 // that a run asked to end never stays blocked on its terminal.
 bool WriteToTerminal(int fd, std::string_view bytes);
 
+// What a write waits for once the run is asked to end: room on fd to write, for the short while
+// the writes of an ending run share. False when that while is over or fd can take no more.
+bool RoomBeforeTheEnd(int fd);
+
 }  // namespace zezirere::platform

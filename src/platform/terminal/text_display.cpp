@@ -1,24 +1,31 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/display.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace zezirere::platform {
 
-// A write into a pipe whose reader has stopped reading blocks until a signal interrupts it: once
-// the run is asked to end, the rest is dropped, so that the run never stays blocked there.
+// A write into a pipe whose reader has stopped reading blocks until a signal interrupts it. Once
+// the run is asked to end, a write waits for room first, and a piece that fits whatever room
+// there is (a pipe takes PIPE_BUF bytes at once when it has room); what gets no room in the short
+// while the ending run's writes share is dropped, so that the run never stays blocked there.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      if (EndRequested()) return false;
-      continue;
+    std::size_t piece = bytes.size();
+    if (EndRequested()) {
+      if (!RoomBeforeTheEnd(fd)) return false;
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
     }
+    const ssize_t n = ::write(fd, bytes.data(), piece);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       pollfd wait{fd, POLLOUT, 0};
       ::poll(&wait, 1, 1000);
@@ -26,7 +33,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
-    if (!bytes.empty() && EndRequested()) return false;
   }
   return true;
 }
