@@ -12,6 +12,21 @@ namespace {
 
 // Asked for help, or given an option it does not know, the sample builder prints its usage and
 // creates nothing: no directory named after the option.
+// The sample builder run with arguments in a new empty directory, removed afterwards; checked
+// runs the checks on the run and the directory before it goes.
+template <typename Checks>
+void RunSampleBuilder(const std::vector<std::string>& arguments, const Checks& checked) {
+  char pattern[] = "/tmp/zezirere-sample-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  BinaryOptions options;
+  options.directory = directory;
+  options.program = ZEZIRERE_SAMPLE_BUILDER;
+  options.arguments = arguments;
+  checked(RunProgram(options), directory);
+  std::filesystem::remove_all(directory);
+}
+
 TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
   const struct {
     std::vector<std::string> arguments;
@@ -23,33 +38,21 @@ TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
       {{"BBS", "300", "-1"}, 2}, {{}, 2},
   };
   for (const auto& c : cases) {
-    char pattern[] = "/tmp/zezirere-sample-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path directory = pattern;
-    BinaryOptions options;
-    options.directory = directory;
-    options.program = ZEZIRERE_SAMPLE_BUILDER;
-    options.arguments = c.arguments;
-    const BinaryRun run = RunProgram(options);
     const std::string called = c.arguments.empty() ? "(none)" : c.arguments.back();
-    EXPECT_EQ(run.exit_code, c.exit_code) << called;
-    EXPECT_EQ(run.output.rfind("usage: make_sample_bbs DIR", 0), 0u) << called << run.output;
-    EXPECT_TRUE(std::filesystem::is_empty(directory)) << called;
-    std::filesystem::remove_all(directory);
+    RunSampleBuilder(c.arguments, [&](const BinaryRun& run, const std::filesystem::path& dir) {
+      EXPECT_EQ(run.exit_code, c.exit_code) << called;
+      EXPECT_EQ(run.output.rfind("usage: make_sample_bbs DIR", 0), 0u) << called << run.output;
+      EXPECT_TRUE(std::filesystem::is_empty(dir)) << called;
+    });
   }
 }
 
 TEST(SampleBuilder, BuildsTheTreeItIsAskedFor) {
-  char pattern[] = "/tmp/zezirere-sample-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::filesystem::path directory = pattern;
-  BinaryOptions options;
-  options.directory = directory;
-  options.program = ZEZIRERE_SAMPLE_BUILDER;
-  options.arguments = {"BBS", "20", "--crowd", "3"};
-  EXPECT_EQ(RunProgram(options).exit_code, 0);
-  EXPECT_TRUE(std::filesystem::exists(directory / "BBS/C/WC/MAKEWILD.DAT"));
-  std::filesystem::remove_all(directory);
+  RunSampleBuilder({"BBS", "20", "--crowd", "3"},
+                   [](const BinaryRun& run, const std::filesystem::path& dir) {
+                     EXPECT_EQ(run.exit_code, 0);
+                     EXPECT_TRUE(std::filesystem::exists(dir / "BBS/C/WC/MAKEWILD.DAT"));
+                   });
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ TEST(TerminalOwner, ControllingTerminalOrOneNoSessionHoldsIsTheRuns) {
 TEST(TerminalOwner, AskingLeavesTheTerminalHeldByNoSession) {
   PseudoTerminal terminal;
   const int fd = terminal.terminal();
-  EXPECT_TRUE(InOwnSession(
-      [&] { return OwnsTerminal(fd, fd) && ::tcgetsid(fd) < 0 && TakeAsControllingTerminal(fd); }));
+  EXPECT_TRUE(InOwnSession([&] {
+    return OwnsTerminal(fd, fd) && ::tcgetpgrp(fd) < 0 && TakeAsControllingTerminal(fd);
+  }));
 }
 
 // A terminal that another session holds is not the run's, whether or not the run is a session

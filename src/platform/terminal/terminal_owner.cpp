@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,22 +14,21 @@
 namespace zezirere::platform {
 namespace {
 
-// The device of the terminal itself: one opened as /dev/tty (`zezirere < /dev/tty`) is the
-// controlling terminal, though the file's own device number is that of /dev/tty.
+// /dev/tty stands for the process's controlling terminal, whose own device number it does not
+// carry (`zezirere < /dev/tty`): it is the same terminal as another that is the controlling one.
+bool IsControllingTerminalName(const struct stat& file) {
+  return S_ISCHR(file.st_mode) && file.st_rdev == makedev(5, 0);
+}
+
 bool SameTerminal(int input_fd, int output_fd) {
   if (::isatty(input_fd) != 1 || ::isatty(output_fd) != 1) return false;
-#ifdef TIOCGDEV
-  unsigned int input_device = 0;
-  unsigned int output_device = 0;
-  if (::ioctl(input_fd, TIOCGDEV, &input_device) == 0 &&
-      ::ioctl(output_fd, TIOCGDEV, &output_device) == 0) {
-    return input_device == output_device;
-  }
-#endif
   struct stat input {};
   struct stat output {};
-  return ::fstat(input_fd, &input) == 0 && ::fstat(output_fd, &output) == 0 &&
-         input.st_rdev == output.st_rdev;
+  if (::fstat(input_fd, &input) != 0 || ::fstat(output_fd, &output) != 0) return false;
+  if (input.st_rdev == output.st_rdev) return true;
+  if (IsControllingTerminalName(input)) return ::tcgetpgrp(output_fd) >= 0;
+  if (IsControllingTerminalName(output)) return ::tcgetpgrp(input_fd) >= 0;
+  return false;
 }
 
 bool HasControllingTerminal() {
@@ -73,9 +73,10 @@ bool HeldByNoSession(int fd) {
 
 bool OwnsTerminal(int input_fd, int output_fd) {
   if (!SameTerminal(input_fd, output_fd)) return false;
-  // Answered only for the controlling terminal.
-  const pid_t session = ::tcgetsid(input_fd);
-  if (session >= 0) return session == ::getsid(0);
+  // The foreground group is told only of the process's own controlling terminal, which is its
+  // session's (asked this way rather than by the terminal's session, which not every system
+  // emulator answers).
+  if (::tcgetpgrp(input_fd) >= 0) return true;
   if (HasControllingTerminal()) return false;
   return HeldByNoSession(input_fd);
 }
