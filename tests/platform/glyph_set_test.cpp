@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/terminal/cp437.h"
+#include "support/conversions.h"
 
 namespace zezirere::platform {
 namespace {
@@ -101,10 +102,16 @@ TEST(GlyphSet, GlyphsTheSetHoldsGoOutInItOthersAsStandIns) {
       {"CP1251", "│", '|'},
       {"EUC-JP", "α", 'a'},
   };
+  std::string missing;
   for (const auto& c : cases) {
+    if (!testing::CanConvertTo(c.set)) {
+      if (missing.find(c.set) == std::string::npos) missing += std::string(" ") + c.set;
+      continue;
+    }
     EXPECT_EQ(GlyphSet::For(c.set, false).Text(ByteOf(c.glyph)), std::string(1, c.text))
         << c.set << " " << c.glyph;
   }
+  if (!missing.empty()) GTEST_SKIP() << "the C library here converts to none of:" << missing;
 }
 
 // Where a set lacks them, the box, shade and block glyphs keep their shape: as text, lines and

@@ -6,6 +6,7 @@
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyph_set.h"
 #include "platform/terminal/screen_model.h"
+#include "support/conversions.h"
 #include "terminal_test_support.h"
 
 namespace zezirere::platform {
@@ -328,6 +329,9 @@ TEST_F(TerminalDisplayTest, AsciiLocaleGetsSevenBitsWithLinesWhereTheTerminalDra
 // A set that holds a glyph in one byte draws it so; one that holds it only above 0x9F is used,
 // never a byte from 0x80 to 0x9F.
 TEST_F(TerminalDisplayTest, LatinOneLocaleGetsItsOwnLettersAndNoC1Byte) {
+  if (!testing::CanConvertTo("ISO-8859-1")) {
+    GTEST_SKIP() << "the C library here does not convert to ISO-8859-1";
+  }
   Open(80, 25, TerminalColours::kAnsi, GlyphSet::For("ISO-8859-1", true));
   display_->EnterScreenMode();
   display_->ShowBeforeWait(EveryByte(0));
