@@ -70,7 +70,18 @@ class ShellPaneTest : public ::testing::Test {
   // kill ends the stopped background job (continuing it after SIGTERM, as a shell does): it ends
   // with 143, the shell has its modes back, and nothing was drawn from the background.
   void KillTheJobFromTheShell() {
-    Command("clear; kill %1");
+    Command("clear; jobs -p > \"$NOTES/job.new\"; mv \"$NOTES/job.new\" \"$NOTES/job\"; kill %1");
+    ASSERT_TRUE(TmuxSession::WaitFor([&] { return !Note("job").empty(); })) << pane_->Text();
+    std::string pid = Note("job");
+    pid.erase(pid.find_last_not_of('\n') + 1);
+    const auto ended = [&] {
+      const char state = ProcessState(pid);
+      return state == 'Z' || state == '?';
+    };
+    ASSERT_TRUE(TmuxSession::WaitFor(ended)) << "the run did not end: " << ProcessState(pid);
+    // bash at times misses the exit of a job it has just continued (it shows the job stopped,
+    // and the run waits unreaped): its SIGCHLD handler, run once more, finds it.
+    Command("kill -CHLD $$");
     ASSERT_TRUE(pane_->WaitForText("Exit 143")) << pane_->Text();
     ExpectShellRunsWithItsModes(-1);
     EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
