@@ -116,12 +116,7 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 
 // A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
 bool IsKnown(std::string_view candidate, Candidates& candidates) {
-  if (CreatingRun) {
-    const std::string number(candidate);
-    if (candidates.contains(number)) return true;
-    candidates.insert(number);
-    return false;
-  }
+  if (CreatingRun) return !candidates.insert(std::string(candidate)).second;
   // Compared as its line holds it: a line end or end-of-file mark was written as a space.
   return KnownNumbers.contains(std::string(WithoutTrailingSpaces(platform::AsOneLine(candidate))));
 }

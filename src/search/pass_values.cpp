@@ -13,7 +13,7 @@ std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
 
 // Four and eight bytes from p as little-endian numbers: byte k in bits 8k to 8k + 7, on every
 // machine. Written out shift by shift, which the compiler makes one load on a little-endian one.
-std::uint64_t Byte(const char* p, int k) {
+std::uint64_t Byte(const char* p, std::size_t k) {
   return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
 }
 std::uint64_t Little4(const char* p) {
@@ -27,13 +27,10 @@ std::uint64_t Little8(const char* p) {
 // n bytes (at most 8) of p as the low bytes of a word, the others zero. Made of whole loads,
 // some of them overlapping, instead of bytes put in one by one.
 std::uint64_t LowBytes(const char* p, std::size_t n) {
-  const auto byte = [p](std::size_t k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
-  };
   if (n >= 8) return Little8(p);
   if (n >= 4) return Little4(p) | Little4(p + n - 4) << (8 * (n - 4));
   if (n == 0) return 0;
-  return byte(0) | byte(n / 2) | byte(n - 1);
+  return Byte(p, 0) | Byte(p, n / 2) | Byte(p, n - 1);
 }
 
 }  // namespace
