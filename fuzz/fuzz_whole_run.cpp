@@ -286,7 +286,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Ending ending = Run(tree, c);
 
-  if (!ending.dos_error && ending.exit_code != 0) Broken("an exit code other than 0");
+  if (!ending.dos_error && ending.exit_code != 0 &&
+      ending.exit_code != platform::kRefusedExitCode) {
+    Broken("an exit code other than 0 or a refusal's");
+  }
+  if (ending.exit_code == platform::kRefusedExitCode && !c.dup_existed && tree.IsFile(kDup)) {
+    Broken("a refused run wrote rizazori.dup");
+  }
   if (fuzzing::OpenDescriptorCount() != descriptors) Broken("the run left a file open");
   CheckFiles(tree, c);
   return 0;

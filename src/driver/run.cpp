@@ -27,12 +27,12 @@ int RunSequence() {
   if (found) config::HomeDir = *found;
   if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat")) {
     console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
-    return 0;
+    return platform::kRefusedExitCode;
   }
   config::ReadConfig();
   if (!probe::CanOpenFile(config::DataPath.str() + "allusers.dat")) {
     console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
-    return 0;
+    return platform::kRefusedExitCode;
   }
   screen::DrawMainScreen();
   search::RunDuplicateSearch();

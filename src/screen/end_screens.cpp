@@ -83,12 +83,12 @@ void WaitForKey() {
   platform::TheConsole().WaitForKeyEvent();
 }
 
-void AbortToTitle() {
+void AbortToTitle(int exit_code) {
   SetColors(color::kBlack, color::kLightGrey);
   ClearScreen();
   WriteTitleLine();
   WriteClosingLine();
-  throw platform::ProgramEnd{0};
+  throw platform::ProgramEnd{exit_code};
 }
 
 }  // namespace zezirere::screen

@@ -8,7 +8,8 @@ void ShowStatusComplete();
 void ShowFilesCreated();
 // Returns as soon as a key is waiting (or no key can come any more); the key is not read.
 void WaitForKey();
-// The title screen, then the end of the run with exit code 0. Does not return.
-[[noreturn]] void AbortToTitle();
+// The title screen, then the end of the run with this exit code (0: the Sysop's key ended it).
+// Does not return.
+[[noreturn]] void AbortToTitle(int exit_code = 0);
 
 }  // namespace zezirere::screen

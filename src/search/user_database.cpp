@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/configuration.h"
+#include "platform/files/dos_error.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 
@@ -94,7 +95,7 @@ void CheckDatabaseSize() {
   screen::WriteText("Sorry, but ZEZIRERE.EXE will not run on your system...");
   screen::WriteLineEnd();
   screen::WaitForKey();
-  screen::AbortToTitle();
+  screen::AbortToTitle(platform::kRefusedExitCode);
 }
 
 void ResetUserDatabase() {

@@ -66,7 +66,7 @@ void ReadUserRecord(std::int32_t n);
 void CloseUserDatabase();
 
 // The size check of the search: 4,000 users or more are refused with two messages, a wait for a
-// key and the title screen (exit code 0). Returns only when the database may be searched.
+// key and the title screen (exit code 1). Returns only when the database may be searched.
 void CheckDatabaseSize();
 
 void ResetUserDatabase();

@@ -109,7 +109,8 @@ TEST_P(IgnoredArguments, TheRunGoesOnAsWithoutThem) {
   tree.MakeDirectory("WC/ZEZIRERE");
   const BinaryRun without = RunWith(tree, {});
   const BinaryRun with = RunWith(tree, GetParam());
-  EXPECT_EQ(with.exit_code, 0);
+  EXPECT_EQ(with.exit_code, 1);
+  EXPECT_EQ(with.exit_code, without.exit_code);
   EXPECT_EQ(with.output, without.output);
   EXPECT_EQ(with.output, "You must run ZEZIrere from your \\RIZAZORI\\ directory...\n");
 }

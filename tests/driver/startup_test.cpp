@@ -34,7 +34,7 @@ TEST(Startup, NoConfigurationGivesOnlyTheDirectoryMessage) {
   DosTree tree;
   tree.MakeDirectory("WC/ZEZIRERE");
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kDirectoryLine);
 }
 
@@ -43,7 +43,7 @@ TEST(Startup, NoDatabaseGivesOnlyTheNodesMessage) {
   WriteConfig(tree, "C:\\WC\\DATA\\");
   tree.MakeDirectory("WC/ZEZIRERE");
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);
   EXPECT_FALSE(tree.Exists("WC/ZEZIRERE/zezirere.log"));
 }
@@ -54,7 +54,7 @@ TEST(Startup, DataPathWithoutFinalBackslashRunsTheNamesTogether) {
   tree.WriteFile("WC/DATA/ALLUSERS.DAT", tools::UserDatabase({}));
   tree.MakeDirectory("WC/ZEZIRERE");
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);
 }
 
@@ -78,7 +78,7 @@ TEST(Startup, UnreadableDatabaseShowsAccessDeniedAboveTheNodesMessage) {
   tree.MakeDirectory("WC/ZEZIRERE");
   ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);  // nobody may walk the tree
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE", /*unprivileged=*/true);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, std::string("File access denied\n") + kNodesLine);
 }
 
@@ -86,7 +86,7 @@ TEST(Startup, ConfigurationFoundByItsBareNameInTheCurrentDirectory) {
   DosTree tree;
   tree.WriteFile("WC/MAKEWILD.DAT", tools::ConfigRecord("Sam", "Board", "C:\\NOWHERE\\"));
   const BinaryRun run = RunIn(tree, "WC");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);  // found, read, and then the database is missing
 }
 

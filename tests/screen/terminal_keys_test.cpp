@@ -49,7 +49,7 @@ TEST_F(TerminalKeysTest, KeyEndsTheErrorScreenWithTheTitleScreen) {
       << run.pane().Text();
   run.pane().Type("xyz");
   ASSERT_TRUE(run.WaitForEnd()) << run.pane().Text();
-  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.ExitCode(), 1);
   EXPECT_EQ(run.pane().Line(1), "");
   EXPECT_EQ(run.pane().Line(10), std::string(24, ' ') + kTitle);
   ExpectTerminalGivenBack(run, {1, 22});
@@ -90,7 +90,7 @@ TEST_F(TerminalKeysTest, ResizeDrawsTheScreenAgainClippedToTheTerminal) {
 
   run.pane().Type("k");
   ASSERT_TRUE(run.WaitForEnd()) << run.pane().Text();
-  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.ExitCode(), 1);
 }
 
 // Ctrl-Z in an interactive shell: the shell gets a usable terminal, and fg brings the screen
@@ -125,7 +125,7 @@ TEST_F(TerminalKeysTest, CtrlZHandsTheTerminalToTheShellAndFgDrawsTheScreenAgain
   ASSERT_TRUE(pane.WaitForText("ready$")) << pane.Text();
   pane.Type("echo \"exit=$?\"");
   pane.SendKeys({"Enter"});
-  EXPECT_TRUE(pane.WaitForText("exit=0")) << pane.Text();
+  EXPECT_TRUE(pane.WaitForText("exit=1")) << pane.Text();
   EXPECT_TRUE(pane.CursorShown());
 }
 

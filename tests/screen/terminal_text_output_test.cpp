@@ -45,7 +45,7 @@ TEST(TerminalTextOutput, TooManyUsersWritesTheErrorScreenThenTheTitleScreen) {
   options.directory = tree.HostPath("WC/ZEZIRERE");
   options.environment["ZEZIRERE_DRIVE_C"] = tree.root();
   const BinaryRun run = RunProgram(options);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output,
             "Error! - maximum database size of 4000 exceeded\n"
             "Sorry, but ZEZIRERE.EXE will not run on your system...\n"

@@ -55,7 +55,7 @@ TEST_F(DatabaseFileTest, RefusesTooManyUsersWithBothMessagesThenTheTitle) {
     std::filesystem::resize_file(tree_.HostPath("WC/DATA/ALLUSERS.DAT"),
                                  c.records * tools::kUserRecordSize);
 
-    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 0);
+    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 1);
 
     ASSERT_EQ(history.waits.size(), 1u);
     const platform::ScreenModel& refusal = history.waits[0];
