@@ -1,5 +1,5 @@
-# Two ways in: `make demo` runs the program on a bundled sample BBS, `make test` builds and runs
-# every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Two ways in: `make demo` runs the program on a sample BBS that make_sample_bbs generates,
+# `make test` builds and runs every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 BUILD := build/release

@@ -2,7 +2,7 @@
 // earlier run, an editor or damage left it. Whatever it holds, the phase keeps every byte before
 // the cut point (the first end-of-file mark in the last 128 bytes, else the end), appends whole
 // CR LF lines only, never a description block, and writes exactly the numbers that the file's
-// lines do not hold yet.
+// lines do not hold yet, each once.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "config/configuration.h"
 #include "driver/run.h"
 #include "fuzz_tree.h"
+#include "number_file_lines.h"
 #include "platform/files/dos_error.h"
 #include "quiet_console.h"
 #include "reports/duplicate_number_file.h"
@@ -40,8 +41,9 @@ tools::UserFields User(std::string name, std::string voice, std::string data = "
   return user;
 }
 
-// Numbers of 12 characters, shorter ones, one longer (cut to 12), one with trailing spaces, the
-// placeholder and empty ones; names of 20, 21 and 30 characters.
+// Numbers of 12 characters, shorter ones, one longer (cut to 12), ones with trailing spaces, the
+// placeholder and empty ones; names of 20, 21 and 30 characters; one number shared by a crowd,
+// one yielded as a data number, then as a voice number, then with a trailing space.
 const std::vector<tools::UserFields> kUsers = {
     User("Alice Andersen", "555-123-4567", "555-987-6543"),
     User("Bob Brown", "555-123-4567", "555-987-6543"),
@@ -56,6 +58,11 @@ const std::vector<tools::UserFields> kUsers = {
     User("Crowd One", "555-444-0000"),
     User("Crowd Two", "555-444-0000"),
     User("Crowd Three", "555-444-0000"),
+    User("Hal", "555-000-0009", "555-666"),
+    User("Ian", "555-666"),
+    User("Jon", "555-666"),
+    User("Kay", "555-666 "),
+    User("Lou", "555-666 "),
 };
 
 struct PhonePair {
@@ -63,8 +70,8 @@ struct PhonePair {
   bool listed;  // counted by the report as a unique match
 };
 const std::vector<PhonePair> kPhonePairs = {
-    {1, 2, true},  {3, 4, true},   {5, 6, true},   {7, 8, true},   {9, 10, true},
-    {1, 2, false}, {11, 12, true}, {11, 13, true}, {12, 13, true},
+    {1, 2, true},   {3, 4, true},   {5, 6, true},   {7, 8, true},   {9, 10, true},  {1, 2, false},
+    {11, 12, true}, {11, 13, true}, {12, 13, true}, {14, 15, true}, {15, 16, true}, {17, 18, true},
 };
 
 // What the pairs yield, in the order the walk finds them: the candidate and its first 12
@@ -83,6 +90,9 @@ const std::vector<Candidate> kCandidates = {
     {"555-444-0000", "555-444-0000     Crowd One             Duped with     Crowd Two"},
     {"555-444-0000", "555-444-0000     Crowd One             Duped with     Crowd Three"},
     {"555-444-0000", "555-444-0000     Crowd Two             Duped with     Crowd Three"},
+    {"555-666", "555-666          Hal                   Duped with     Ian"},  // as a data number
+    {"555-666", "555-666          Ian                   Duped with     Jon"},  // then as voice
+    {"555-666", "555-666          Kay                   Duped with     Lou"},
 };
 
 [[noreturn]] void Broken(const char* what, const std::string& before, const std::string& after) {
@@ -91,45 +101,18 @@ const std::vector<Candidate> kCandidates = {
   std::abort();
 }
 
-std::string_view WithoutTrailingSpaces(std::string_view value) {
-  const std::size_t last = value.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
-}
-
-// Where appending cuts the file: the first byte 26 of its last 128 bytes, else its end.
-std::size_t CutPoint(std::string_view file) {
-  const std::size_t tail = file.size() > 128 ? file.size() - 128 : 0;
-  const std::size_t mark = file.find('\x1a', tail);
-  return mark == std::string_view::npos ? file.size() : mark;
-}
-
-// The first 12 characters, without trailing spaces, of every line a reader finds: lines end at
-// CR LF, LF or CR, and reading stops at the first byte 26.
-std::set<std::string, std::less<>> KnownEntries(std::string_view file) {
-  file = file.substr(0, file.find('\x1a'));
-  std::set<std::string, std::less<>> known;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const std::size_t end = file.find_first_of("\r\n", at);
-    known.emplace(WithoutTrailingSpaces(file.substr(at, end - at).substr(0, 12)));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-    if (file[end] == '\r' && at < file.size() && file[at] == '\n') ++at;
-  }
-  return known;
-}
-
 std::string ExpectedAppend(std::string_view before) {
-  const auto known = KnownEntries(before);
+  auto known = fuzzing::KnownEntries(before);
   std::string lines;
   int count = 0;
   for (const Candidate& candidate : kCandidates) {
-    if (known.contains(candidate.known_as)) continue;
+    // A number written becomes known: the crowd's number is written for its first pair alone.
+    if (!known.insert(std::string(candidate.known_as)).second) continue;
     lines += std::string(candidate.line) + "\r\n";
     ++count;
   }
   if (count == 0) return "";
-  const std::string_view kept = before.substr(0, CutPoint(before));
+  const std::string_view kept = before.substr(0, fuzzing::CutPoint(before));
   // A last line left without its line end is ended first, so the first new line stands alone.
   const bool open_line = !kept.empty() && kept.back() != '\n' && kept.back() != '\r';
   return (open_line ? "\r\n" : "") + lines + std::string(12, ' ') + std::to_string(count) +
@@ -137,7 +120,7 @@ std::string ExpectedAppend(std::string_view before) {
 }
 
 void CheckAppend(const std::string& before, const std::string& after) {
-  const std::size_t cut = CutPoint(before);
+  const std::size_t cut = fuzzing::CutPoint(before);
   if (after.size() < cut || after.compare(0, cut, before, 0, cut) != 0) {
     Broken("the bytes before the cut point changed", before, after);
   }
@@ -150,6 +133,9 @@ void CheckAppend(const std::string& before, const std::string& after) {
   }
   if (appended.empty() && after.size() != before.size() && cut == before.size()) {
     Broken("a run without new numbers changed the file", before, after);
+  }
+  if (!fuzzing::EachNumberOnce(appended, fuzzing::KnownEntries(before))) {
+    Broken("the run wrote a number twice, or one the file held", before, after);
   }
   if (appended != ExpectedAppend(before))
     Broken("the appended lines are not the new numbers", before, after);

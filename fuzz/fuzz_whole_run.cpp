@@ -2,8 +2,8 @@
 // handful of user records (built from fields or taken raw, then damaged byte by byte), maybe an
 // existing rizazori.dup, maybe a key pressed at some key test, maybe odd things standing under
 // the file names. Whatever the tree holds, the run ends by returning, by ProgramEnd or, where
-// the tree gives cause, by DosError; it leaves no file open, writes whole CR LF lines and keeps
-// the earlier content of rizazori.dup.
+// the tree gives cause, by DosError; it leaves no file open, writes whole CR LF lines, keeps
+// the earlier content of rizazori.dup and adds no number to it twice.
 //
 // Input layout: a set-up byte (bits: 0-1 configuration kind, 2 rizazori.dup exists, 3 a key
 // waits, 4 a partial record at the end of the database, 5 the database padded with empty
@@ -24,6 +24,7 @@
 #include "driver/run.h"
 #include "fuzz_input.h"
 #include "fuzz_tree.h"
+#include "number_file_lines.h"
 #include "platform/files/dos_error.h"
 #include "quiet_console.h"
 #include "reports/duplicate_report.h"
@@ -229,12 +230,6 @@ Ending Run(const FuzzTree& tree, const Case& c) {
   return ending;
 }
 
-std::size_t CutPoint(std::string_view file) {
-  const std::size_t tail = file.size() > 128 ? file.size() - 128 : 0;
-  const std::size_t mark = file.find('\x1a', tail);
-  return mark == std::string_view::npos ? file.size() : mark;
-}
-
 // Text this run wrote: whole lines, each ending with CR LF, no other CR or LF among them and
 // no end-of-file mark, whatever the names held.
 bool WholeLines(std::string_view text) {
@@ -260,12 +255,13 @@ void CheckFiles(const FuzzTree& tree, const Case& c) {
       Broken("a new rizazori.dup does not begin with its description block");
     }
     if (!WholeLines(dup)) Broken("a new rizazori.dup holds something other than whole lines");
+    if (!fuzzing::EachNumberOnce(dup, {})) Broken("a new rizazori.dup holds a number twice");
     return;
   }
   // A run that never reached the number file leaves it as it was; one that did cut it at the
   // end-of-file mark of its last 128 bytes, if any, and appended whole lines after that.
   if (dup == c.dup_before) return;
-  const std::size_t cut = CutPoint(c.dup_before);
+  const std::size_t cut = fuzzing::CutPoint(c.dup_before);
   if (dup.size() < cut || dup.compare(0, cut, c.dup_before, 0, cut) != 0) {
     Broken("the earlier content of rizazori.dup changed");
   }
@@ -273,6 +269,9 @@ void CheckFiles(const FuzzTree& tree, const Case& c) {
   if (!WholeLines(appended)) Broken("the lines appended to rizazori.dup are not whole lines");
   if (appended.find("DESCRIPTION OF:  RIZAZORI.DUP") != std::string_view::npos) {
     Broken("an existing rizazori.dup received a description block");
+  }
+  if (!fuzzing::EachNumberOnce(appended, fuzzing::KnownEntries(c.dup_before))) {
+    Broken("the run wrote a number twice, or one that rizazori.dup held");
   }
 }
 

@@ -37,14 +37,10 @@ struct WorkingValues {
   text::BoundedString<25> name;
 };
 
-// Extending run: the first 12 characters of every line of the existing file, without their
-// trailing spaces, so that a short number written by any earlier run is recognised.
+// Every number the file holds, as its entry (NumberEntry): an extending run takes them from the
+// file's lines, a creating run from its description block, and each run adds every number it
+// writes, voice or data alike. So the file holds each number once, whichever pairs yield it.
 std::unordered_set<std::string> KnownNumbers;
-// Creating run: the voice and the data candidates of the pairs handled so far, compared exactly.
-using Candidates = std::unordered_set<std::string>;
-Candidates VoiceCandidates;
-Candidates DataCandidates;
-bool CreatingRun = false;
 std::uint8_t PairCounterRow = 10;
 std::int64_t NewNumberCount = 0;
 
@@ -64,7 +60,7 @@ void ReadKnownNumbers() {
   existing.Open(kFileName);
   std::string line;
   while (existing.ReadLine(line)) {
-    KnownNumbers.emplace(WithoutTrailingSpaces(std::string_view(line).substr(0, 12)));
+    KnownNumbers.insert(NumberEntry(line));
   }
   existing.Close();
 }
@@ -74,7 +70,6 @@ void ReadKnownNumbers() {
 void OpenNumberFile(TextFileWriter& file) {
   int failure = 0;
   if (probe::CanOpenFile(kFileName, &failure)) {
-    CreatingRun = false;
     PairCounterRow = 11;
     ReadKnownNumbers();
     file.OpenForAppend(kFileName);
@@ -85,10 +80,12 @@ void OpenNumberFile(TextFileWriter& file) {
     throw platform::DosError(failure,
                              "open " + platform::FullDosName(platform::Drives(), kFileName));
   }
-  CreatingRun = true;
   PairCounterRow = 10;
   file.Create(kFileName);
-  for (const std::string& line : DescriptionBlock(CreatedStamp)) file.WriteLine(line);
+  for (const std::string& line : DescriptionBlock(CreatedStamp)) {
+    file.WriteLine(line);
+    KnownNumbers.insert(NumberEntry(line));
+  }
 }
 
 // The values of the record just read.
@@ -114,16 +111,14 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
   return IsNumber(first.data) && first.data != first.voice && SecondUserHas(second, first.data);
 }
 
-// A creating run keeps every candidate, then asks whether an earlier pair gave the same one.
-bool IsKnown(std::string_view candidate, Candidates& candidates) {
-  if (CreatingRun) return !candidates.insert(std::string(candidate)).second;
-  // Compared as its line holds it: a line end or end-of-file mark was written as a space.
-  return KnownNumbers.contains(std::string(WithoutTrailingSpaces(platform::AsOneLine(candidate))));
+// A candidate not known yet becomes known in the same lookup: it is written now.
+bool IsKnown(std::string_view candidate) {
+  return !KnownNumbers.insert(NumberEntry(candidate)).second;
 }
 
-void ConsiderCandidate(TextFileWriter& file, std::string_view candidate, Candidates& candidates,
-                       const WorkingValues& first, const WorkingValues& second) {
-  if (IsKnown(candidate, candidates)) return;
+void ConsiderCandidate(TextFileWriter& file, std::string_view candidate, const WorkingValues& first,
+                       const WorkingValues& second) {
+  if (IsKnown(candidate)) return;
   AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
   file.EndLine();
   ++NewNumberCount;
@@ -148,9 +143,8 @@ void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
   steps.ShowUser(13, UserRecord.UserName());
   const WorkingValues second = TakeWorkingValues();
 
-  if (VoiceTest(first, second))
-    ConsiderCandidate(file, first.voice, VoiceCandidates, first, second);
-  if (DataTest(first, second)) ConsiderCandidate(file, first.data, DataCandidates, first, second);
+  if (VoiceTest(first, second)) ConsiderCandidate(file, first.voice, first, second);
+  if (DataTest(first, second)) ConsiderCandidate(file, first.data, first, second);
 }
 
 void BlankKeyHint() {
@@ -161,8 +155,6 @@ void BlankKeyHint() {
 
 void ResetPhaseState() {
   KnownNumbers.clear();
-  VoiceCandidates.clear();
-  DataCandidates.clear();
   NewNumberCount = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/number_lines.h"
 
+#include "platform/files/text_file.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -39,9 +40,11 @@ std::string SummaryLine(long long count, std::string_view stamp) {
          std::string(stamp);
 }
 
-std::string_view WithoutTrailingSpaces(std::string_view value) {
-  const std::size_t last = value.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
+std::string NumberEntry(std::string_view line) {
+  std::string entry = platform::AsOneLine(line.substr(0, 12));
+  const std::size_t last = entry.find_last_not_of(' ');
+  entry.resize(last == std::string::npos ? 0 : last + 1);
+  return entry;
 }
 
 }  // namespace zezirere::reports

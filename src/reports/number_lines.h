@@ -18,7 +18,9 @@ void AppendNumberLine(std::string& out, std::string_view number, std::string_vie
 // The closing line of a run that wrote count numbers.
 std::string SummaryLine(long long count, std::string_view stamp);
 
-// value without its trailing spaces.
-std::string_view WithoutTrailingSpaces(std::string_view value);
+// The number a line of the file gives: its first 12 characters as they are written (a line end
+// or end-of-file mark as a space), without their trailing spaces. A short number, filled with
+// spaces or not, and the number it stands for give the same entry.
+std::string NumberEntry(std::string_view line);
 
 }  // namespace zezirere::reports

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
@@ -26,6 +27,12 @@ BinaryRun RunIn(const DosTree& tree, const std::string& directory, bool unprivil
   return testing::RunProgram(options);
 }
 
+// A refused run writes neither of its files into the directory it ran in.
+void ExpectNothingWritten(const DosTree& tree, const std::string& directory) {
+  EXPECT_FALSE(tree.Exists(directory + "/zezirere.log"));
+  EXPECT_FALSE(tree.Exists(directory + "/rizazori.dup"));
+}
+
 void WriteConfig(const DosTree& tree, const std::string& data_path) {
   tree.WriteFile("WC/MAKEWILD.DAT", tools::ConfigRecord("Sam", "Board", data_path));
 }
@@ -36,6 +43,7 @@ TEST(Startup, NoConfigurationGivesOnlyTheDirectoryMessage) {
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kDirectoryLine);
+  ExpectNothingWritten(tree, "WC/ZEZIRERE");
 }
 
 TEST(Startup, NoDatabaseGivesOnlyTheNodesMessage) {
@@ -45,7 +53,7 @@ TEST(Startup, NoDatabaseGivesOnlyTheNodesMessage) {
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);
-  EXPECT_FALSE(tree.Exists("WC/ZEZIRERE/zezirere.log"));
+  ExpectNothingWritten(tree, "WC/ZEZIRERE");
 }
 
 TEST(Startup, DataPathWithoutFinalBackslashRunsTheNamesTogether) {
@@ -56,6 +64,7 @@ TEST(Startup, DataPathWithoutFinalBackslashRunsTheNamesTogether) {
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);
+  ExpectNothingWritten(tree, "WC/ZEZIRERE");
 }
 
 TEST(Startup, ShortConfigurationIsRuntimeError100) {
@@ -80,6 +89,7 @@ TEST(Startup, UnreadableDatabaseShowsAccessDeniedAboveTheNodesMessage) {
   const BinaryRun run = RunIn(tree, "WC/ZEZIRERE", /*unprivileged=*/true);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, std::string("File access denied\n") + kNodesLine);
+  ExpectNothingWritten(tree, "WC/ZEZIRERE");
 }
 
 TEST(Startup, ConfigurationFoundByItsBareNameInTheCurrentDirectory) {
@@ -88,6 +98,20 @@ TEST(Startup, ConfigurationFoundByItsBareNameInTheCurrentDirectory) {
   const BinaryRun run = RunIn(tree, "WC");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kNodesLine);  // found, read, and then the database is missing
+  ExpectNothingWritten(tree, "WC");
+}
+
+// The search opens the database and refuses it before either file is touched.
+TEST(Startup, DatabaseOf4000UsersIsRefusedWithoutAFileWritten) {
+  DosTree tree;
+  tree.WriteBbs(std::vector<tools::UserFields>(4000));
+  const BinaryRun run = RunIn(tree, "WC/ZEZIRERE");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.output.find("Error! - maximum database size of 4000 exceeded\n"
+                            "Sorry, but ZEZIRERE.EXE will not run on your system...\n"),
+            std::string::npos)
+      << run.output;
+  ExpectNothingWritten(tree, "WC/ZEZIRERE");
 }
 
 }  // namespace

@@ -47,12 +47,26 @@ TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
   }
 }
 
+// The help names every argument and every part of the tree it makes.
+TEST(SampleBuilder, HelpExplainsTheArgumentsAndTheTree) {
+  RunSampleBuilder({"--help"}, [](const BinaryRun& run, const std::filesystem::path&) {
+    for (const char* named : {"USERS", "SEED", "--crowd N", "--crowd-password",
+                              "DIR/C/WC/MAKEWILD.DAT", "DIR/C/WC/DATA/ALLUSERS.DAT",
+                              "DIR/C/WC/ZEZIRERE/", "ZEZIRERE_DRIVE_C=../../../C zezirere"}) {
+      EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
+    }
+  });
+}
+
 TEST(SampleBuilder, BuildsTheTreeItIsAskedFor) {
-  RunSampleBuilder({"BBS", "20", "--crowd", "3"},
-                   [](const BinaryRun& run, const std::filesystem::path& dir) {
-                     EXPECT_EQ(run.exit_code, 0);
-                     EXPECT_TRUE(std::filesystem::exists(dir / "BBS/C/WC/MAKEWILD.DAT"));
-                   });
+  RunSampleBuilder(
+      {"BBS", "20", "--crowd", "3"}, [](const BinaryRun& run, const std::filesystem::path& dir) {
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "BBS/C/WC/MAKEWILD.DAT"));
+        // Record 0 holds no user.
+        EXPECT_EQ(std::filesystem::file_size(dir / "BBS/C/WC/DATA/ALLUSERS.DAT"), 21u * 733u);
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "BBS/C/WC/ZEZIRERE"));
+      });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <tuple>
 
 #include "platform/files/dos_error.h"
 #include "reports/duplicate_report.h"
@@ -140,32 +141,80 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Thirty Characters Long Na"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Three users on one number: three unique pairs.
-const Users kThreeOnOneNumber = {Phones("Ann", "555-303-0303"), Phones("Ben", "555-303-0303"),
-                                 Phones("Cy", "555-303-0303")};
-const Pairs kThreePairs = {{1, 2}, {1, 3}, {2, 3}};
+// Pairs that yield one number several times: every run, creating or extending, writes it for the
+// first pair alone, and counts it once.
+struct OnceCase {
+  const char* name;
+  Users users;
+  Pairs pairs;
+  std::vector<std::string> lines;  // the number lines written
+};
 
-TEST_F(NumberFile, CreatingRunWritesANumberSharedByThreeUsersOnce) {
-  StartBbs(kThreeOnOneNumber);
-
-  RunBothPhases(kThreePairs);
-
-  EXPECT_EQ(Dup(),
-            Golden("description_block.dup") +
-                CrLf({"555-303-0303     Ann                   Duped with     Ben", Summary(1)}));
+void PrintTo(const OnceCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(NumberFile, ExtendingRunWritesANumberSharedByThreeUsersForEachPair) {
-  StartBbs(kThreeOnOneNumber);
-  WriteDup(EarlierFile());
+const std::string kAnnAndBen = "555-303-0303     Ann                   Duped with     Ben";
 
-  RunBothPhases(kThreePairs);
+const OnceCase kOnceCases[] = {
+    {"ThreeUsersOnOneNumber",
+     {Phones("Ann", "555-303-0303"), Phones("Ben", "555-303-0303"), Phones("Cy", "555-303-0303")},
+     {{1, 2}, {1, 3}, {2, 3}},
+     {kAnnAndBen}},
+    {"DataNumberAgainAsVoice",
+     {Phones("Hob", "555-000-0001", "555-444-4444"), Phones("Ike", "555-444-4444"),
+      Phones("Jem", "555-444-4444")},
+     {{1, 2}, {2, 3}},
+     {"555-444-4444     Hob                   Duped with     Ike"}},
+    {"VoiceNumberAgainAsData",
+     {Phones("Kit", "555-444-4444"), Phones("Lou", "555-444-4444"),
+      Phones("Max", "555-000-0002", "555-444-4444"),
+      Phones("Ned", "555-000-0003", "", "555-444-4444")},
+     {{1, 2}, {3, 4}},
+     {"555-444-4444     Kit                   Duped with     Lou"}},
+    // Read back, "555-1 " and "555-1" are the same line.
+    {"TrailingSpacesMakeNoOtherNumber",
+     {Phones("Kim", "555-1 "), Phones("Lee", "555-1 "), Phones("Max", "555-1"),
+      Phones("Ned", "555-1"), Phones("Oz", "555-1      "), Phones("Pip", "555-1      ")},
+     {{1, 2}, {3, 4}, {5, 6}},
+     {"555-1            Kim                   Duped with     Lee"}},
+    {"LineEndWrittenAsASpaceMakesNoOtherNumber",
+     {Phones("Kim", "555-1"), Phones("Lee", "555-1"), Phones("Max", "555-1\r"),
+      Phones("Ned", "555-1\r")},
+     {{1, 2}, {3, 4}},
+     {"555-1            Kim                   Duped with     Lee"}},
+    {"LongerNumberIsAnotherNumber",
+     {Phones("Kim", "555-1"), Phones("Lee", "555-1"), Phones("Max", "555-12"),
+      Phones("Ned", "555-12")},
+     {{1, 2}, {3, 4}},
+     {"555-1            Kim                   Duped with     Lee",
+      "555-12           Max                   Duped with     Ned"}},
+    // Its line would read back as one of the description block's empty entries.
+    {"BlankNumberIsNeverWritten", {Phones("Kim", "   "), Phones("Lee", "   ")}, {{1, 2}}, {}},
+};
 
-  EXPECT_EQ(Dup(),
-            EarlierFile({"555-303-0303     Ann                   Duped with     Ben",
-                         "555-303-0303     Ann                   Duped with     Cy",
-                         "555-303-0303     Ben                   Duped with     Cy", Summary(3)}));
+class OnceEach : public NumberFile,
+                 public ::testing::WithParamInterface<std::tuple<OnceCase, bool>> {};
+
+TEST_P(OnceEach, RunWritesEachNumberOnce) {
+  const auto& [c, creating] = GetParam();
+  StartBbs(c.users);
+  if (!creating) WriteDup(EarlierFile());
+
+  RunBothPhases(c.pairs);
+
+  std::vector<std::string> lines = c.lines;
+  if (!lines.empty()) lines.push_back(Summary(static_cast<int>(lines.size())));
+  const std::string head = creating ? Golden("description_block.dup") : EarlierFile();
+  EXPECT_EQ(Dup(), head + CrLf(lines));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnceEach,
+                         ::testing::Combine(::testing::ValuesIn(kOnceCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Creating" : "Extending");
+                         });
 
 struct ExtendCase {
   const char* name;
@@ -260,31 +309,6 @@ TEST_F(NumberFile, ExtendingRunWithoutPairsLeavesTheFileAsItWas) {
   EXPECT_EQ(Dup(), existing);
 }
 
-TEST_F(NumberFile, CreatingRunWritesAVoiceNumberAgainThatAnEarlierPairGaveAsData) {
-  StartBbs({Phones("Hob", "555-000-0001", "555-444-4444"), Phones("Ike", "555-444-4444"),
-            Phones("Jem", "555-444-4444")});
-
-  RunBothPhases({{1, 2}, {2, 3}});
-
-  EXPECT_EQ(Dup(),
-            Golden("description_block.dup") +
-                CrLf({"555-444-4444     Hob                   Duped with     Ike",
-                      "555-444-4444     Ike                   Duped with     Jem", Summary(2)}));
-}
-
-// Unlike an extending run, which ignores trailing spaces against the file's entries.
-TEST_F(NumberFile, CreatingRunComparesItsCandidatesExactly) {
-  StartBbs({Phones("Kim", "555-1 "), Phones("Lee", "555-1 "), Phones("Max", "555-1"),
-            Phones("Ned", "555-1")});
-
-  RunBothPhases({{1, 2}, {3, 4}});
-
-  EXPECT_EQ(Dup(),
-            Golden("description_block.dup") +
-                CrLf({"555-1            Kim                   Duped with     Lee",
-                      "555-1            Max                   Duped with     Ned", Summary(2)}));
-}
-
 // Creating it anew would empty a file that is there but cannot be opened.
 TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeError) {
   StartBbs(kTwoSharedNumbers);
@@ -303,12 +327,16 @@ TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeError) {
   EXPECT_TRUE(std::filesystem::is_empty(tree_.HostPath("WC/ZEZIRERE/rizazori.dup")));
 }
 
+const Users kThreeNumbers = {Phones("Kit", "555-1"), Phones("Lou", "555-1"),
+                             Phones("Max", "555-2"), Phones("Ned", "555-2"),
+                             Phones("Oz", "555-3"),  Phones("Pip", "555-3")};
+
 class NumberFileScreen : public NumberFile {
  protected:
-  // The phase over three unique pairs that each give a number, recorded on the screen.
-  void RunRecorded(bool file_exists) {
-    StartRecordedBbs({Phones("Kit", "555-1"), Phones("Lou", "555-1"), Phones("Max", "555-2"),
-                      Phones("Ned", "555-2"), Phones("Oz", "555-3"), Phones("Pip", "555-3")});
+  // The phase over three unique pairs, by default each giving a number of its own, recorded on
+  // the screen.
+  void RunRecorded(bool file_exists, const Users& users = kThreeNumbers) {
+    StartRecordedBbs(users);
     if (file_exists) WriteDup("");
     FillPairTable({{1, 2}, {3, 4}, {5, 6}});
     WriteDuplicateReport();
@@ -345,6 +373,19 @@ TEST_F(NumberFileScreen, ExtendingRunCountsPairsOnRow11AndLeavesTheReportsCounte
   EXPECT_EQ(RowText(before, 10, 31, 45), "3 of 3 Pairs   ");
   EXPECT_EQ(RowText(before, 11, 31, 45), "3 of 3 Pairs   ");
   EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 3" + std::string(12, ' '));
+}
+
+// Three pairs, one number: the counter counts the one line written, in both kinds of run.
+TEST_F(NumberFileScreen, FileCounterCountsTheLinesWritten) {
+  for (const bool file_exists : {false, true}) {
+    RunRecorded(file_exists,
+                {Phones("Kit", "555-1"), Phones("Lou", "555-1"), Phones("Max", "555-1"),
+                 Phones("Ned", "555-1"), Phones("Oz", "555-1 "), Phones("Pip", "555-1 ")});
+    EXPECT_EQ(::zezirere::testing::RowText(record_.before_status_box, 19, 31, 59),
+              "RIZAZORI.DUP  : 1" + std::string(12, ' '))
+        << (file_exists ? "extending" : "creating");
+    std::filesystem::remove(tree_.HostPath("WC/ZEZIRERE/rizazori.dup"));
+  }
 }
 
 TEST_F(NumberFileScreen, NoPhonePairsShowOnlyTheFileCounter) {

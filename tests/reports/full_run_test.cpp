@@ -104,6 +104,33 @@ TEST(FullRun, LaterRunsAddOnlyNewNumbers) {
   EXPECT_EQ(tree.ReadFile("WC/ZEZIRERE/rizazori.dup"), second);
 }
 
+// 200 users come to share one voice number after the file was created: the next run writes the
+// number once, not once for each of the 19,900 pairs, and its summary and its counter count
+// that one line.
+TEST(FullRun, ExtendingRunWritesTheNumberOfACrowdOnce) {
+  Users users;
+  for (int n = 1; n <= 200; ++n) {
+    char voice[16];
+    std::snprintf(voice, sizeof voice, "555-200-%04d", n);
+    users.push_back(User("User " + std::to_string(n), n, voice));
+  }
+  DosTree tree;
+  tree.WriteBbs(users);
+  ASSERT_EQ(RunIn(tree).exit_code, 0);
+  const std::string first = tree.ReadFile("WC/ZEZIRERE/rizazori.dup");
+
+  for (tools::UserFields& user : users) user.voice = "555-000-0000";
+  tree.WriteFile("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(users));
+  const BinaryRun run = RunIn(tree);
+
+  ASSERT_EQ(run.exit_code, 0);
+  const std::string stamp = StampOf(tree.ReadFile("WC/ZEZIRERE/zezirere.log"));
+  EXPECT_EQ(tree.ReadFile("WC/ZEZIRERE/rizazori.dup"),
+            first + CrLf({"555-000-0000     User 1                Duped with     User 2",
+                          Summary(1, stamp)}));
+  EXPECT_NE(run.output.find("RIZAZORI.DUP  : 1 "), std::string::npos) << run.output;
+}
+
 // The report line of user n of the crowd below.
 std::string CrowdEntry(int n) {
   const std::string name = "User " + std::to_string(n);
