@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/display.h"
+#include "platform/terminal/output_writer.h"
 
 namespace zezirere::driver {
 namespace {

@@ -74,7 +74,6 @@ class Converter {
 
 GlyphSet GlyphSet::Utf8() {
   GlyphSet set;
-  set.utf8_ = true;
   for (int byte = 0; byte < 256; ++byte) {
     set.drawn_[byte] = GlyphOf(Cp437Glyph(static_cast<unsigned char>(byte)), Form::kText);
     set.text_[byte] = set.drawn_[byte];

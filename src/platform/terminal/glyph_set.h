@@ -33,7 +33,6 @@ class GlyphSet {
   // reversed space; text (the text display, line mode) only ever gets printable characters.
   static GlyphSet For(std::string_view character_set, bool terminal_lines);
 
-  bool utf8() const { return utf8_; }
   // Whether any glyph is drawn with DEC line drawing.
   bool draws_lines() const { return draws_lines_; }
   // How the terminal display draws the byte in a screen cell.
@@ -45,7 +44,6 @@ class GlyphSet {
  private:
   GlyphSet() = default;
 
-  bool utf8_ = false;
   bool draws_lines_ = false;
   std::array<Glyph, 256> drawn_{};
   std::array<Glyph, 256> text_{};
