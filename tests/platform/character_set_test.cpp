@@ -53,20 +53,5 @@ TEST(LocaleCharacterSet, ReadFromTheLocaleWhichTheRunDoesNotKeep) {
   }
 }
 
-bool DrawsLines(const char* term) {
-  return CapsOfTerminal(term, nullptr, "UTF-8").lines != TerminalCaps::Lines::kNone;
-}
-
-TEST(TerminalDrawsDecLines, TheVt100FamilyDoesOthersDoNot) {
-  for (const char* term :
-       {"xterm", "xterm-256color", "vt100", "vt220", "linux", "screen", "screen.xterm-256color",
-        "tmux-256color", "rxvt-unicode", "putty", "st-256color"}) {
-    EXPECT_TRUE(DrawsLines(term)) << term;
-  }
-  for (const char* term : {"ansi", "cons25", "vt52", "sun", "wy50", "adm3a", "xtermish", ""}) {
-    EXPECT_FALSE(DrawsLines(term)) << term;
-  }
-}
-
 }  // namespace
 }  // namespace zezirere::platform

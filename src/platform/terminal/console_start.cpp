@@ -20,8 +20,8 @@ void Console::Start() {
   const std::string character_set = LocaleCharacterSet();
   TerminalCaps caps = CapsOfTerminal(std::getenv("TERM"), std::getenv("COLORTERM"), character_set);
   const bool drawn = ::isatty(STDOUT_FILENO) == 1 && caps.draws_screen;
-  const GlyphSet glyphs =
-      GlyphSet::For(character_set, drawn && caps.lines != TerminalCaps::Lines::kNone);
+  const std::string letters = LettersDrawn(caps);
+  const GlyphSet glyphs = GlyphSet::For(character_set, drawn && !letters.empty(), letters);
   // A set that holds every glyph itself never switches to the line-drawing set.
   if (!glyphs.draws_lines()) caps.lines = TerminalCaps::Lines::kNone;
   const bool keyboard_ours = OwnsTerminal(STDIN_FILENO, STDOUT_FILENO);

@@ -29,9 +29,11 @@ class GlyphSet {
   // Code page 437's glyphs in UTF-8.
   static GlyphSet Utf8();
   // For the character set nl_langinfo(CODESET) names. With terminal_lines, the box and shade
-  // glyphs the set lacks are drawn with the terminal's DEC line drawing and the full block as a
-  // reversed space; text (the text display, line mode) only ever gets printable characters.
-  static GlyphSet For(std::string_view character_set, bool terminal_lines);
+  // glyphs the set lacks are drawn with the terminal's DEC line drawing (those of the letters
+  // given, or all) and the full block as a reversed space; text (the text display, line mode)
+  // only ever gets printable characters.
+  static GlyphSet For(std::string_view character_set, bool terminal_lines,
+                      std::string_view line_letters = {});
 
   // Whether any glyph is drawn with DEC line drawing.
   bool draws_lines() const { return draws_lines_; }

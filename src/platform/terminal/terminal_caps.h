@@ -26,7 +26,8 @@ struct TerminalCaps {
   Colours colours = Colours::kAnsi;
   Lines lines = Lines::kDec;
   // With kDescribed: the switches into and out of the line-drawing set, the one that enables it
-  // (sent once, on entering the screen), and for each DEC letter the byte that draws it.
+  // (sent once, on entering the screen). For each DEC letter the byte that draws it, 0 where
+  // the terminal draws none.
   std::string enter_lines;
   std::string leave_lines;
   std::string enable_lines;
@@ -35,11 +36,17 @@ struct TerminalCaps {
 
 // The capabilities for TERM, COLORTERM and the locale's character set, as the terminfo database
 // describes TERM. A TERM without a description is drawn as an ANSI terminal of 16 colours with
-// DEC line drawing; an empty or unset TERM, and dumb, get the text.
+// DEC line drawing (an empty or unset TERM, and dumb, get the text). A description decides:
+// without cursor addressing in the ANSI form the text, with fewer than 8 colours no colour,
+// line drawing only as it describes. COLORTERM=truecolor (or 24bit) has colours drawn in the
+// VGA palette. The Linux console and GNU screen outside a UTF-8 locale get no line drawing.
 TerminalCaps CapsOfTerminal(const char* term, const char* colour_term,
                             std::string_view character_set);
 
 // The capabilities of a terminal of today's emulators: what a TERM without a description gets.
 TerminalCaps AnsiTerminalCaps();
+
+// The DEC letters the terminal draws lines with; none without line drawing.
+std::string LettersDrawn(const TerminalCaps& caps);
 
 }  // namespace zezirere::platform
