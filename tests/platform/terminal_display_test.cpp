@@ -71,6 +71,27 @@ class TerminalDisplayTest : public ::testing::Test {
     }
   }
 
+  // At the end: the rows above the cursor show the model's, from the cursor down the terminal
+  // is erased in its own colours (SGR 0).
+  void ExpectLeftWithThePictureAbove(const ScreenModel& screen) {
+    EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+    const int cursor_row = picture_->cursor_row();
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const bool erased =
+            row > cursor_row || (row == cursor_row && column >= picture_->cursor_column());
+        const TerminalPicture::Cell& cell = picture_->At(column, row);
+        if (erased) {
+          ASSERT_EQ(cell.glyph, " ") << "cell " << column << "," << row;
+          ASSERT_EQ(cell.colours, "0") << "cell " << column << "," << row;
+        } else {
+          ASSERT_EQ(cell.glyph, Shown(screen.At(column, row).character))
+              << "cell " << column << "," << row;
+        }
+      }
+    }
+  }
+
   std::unique_ptr<PseudoTerminal> terminal_;
   std::unique_ptr<TerminalPicture> picture_;
   std::unique_ptr<TerminalSession> session_;
@@ -152,14 +173,17 @@ TEST_F(TerminalDisplayTest, EnteringHidesTheCursorAndStopsAutowrapFinishingGives
   EXPECT_TRUE(picture_->cursor_hidden());
   EXPECT_FALSE(picture_->autowrap());
 
-  // Every cell drawn, the last one included: with autowrap off nothing scrolls.
+  // Every cell drawn, the last one included: with autowrap off nothing scrolls. Left, the rows
+  // from the cursor down are the terminal's own again, for the shell's prompt.
+  WriteAt(screen, 1, 21, std::string(79, '#'), 0x1F);
   WriteAt(screen, 1, 24, std::string(79, '#'), 0x1F);
   screen.MoveTo(1, 22);
   display_->Finish(screen, true);
   const std::string sent = Sent();
-  ExpectPictureShows(screen, 80, 25);
-  EXPECT_EQ(picture_->At(79, 24).glyph, "#");
-  EXPECT_NE(sent.find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H"), std::string::npos);
+  ExpectLeftWithThePictureAbove(screen);
+  EXPECT_EQ(picture_->At(79, 21).glyph, "#");
+  EXPECT_EQ(picture_->At(79, 24).glyph, " ");
+  EXPECT_NE(sent.find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H\x1b[J"), std::string::npos);
   EXPECT_FALSE(picture_->cursor_hidden());
   EXPECT_TRUE(picture_->autowrap());
   EXPECT_EQ(picture_->cursor_row(), 22);
@@ -201,9 +225,11 @@ TEST_F(TerminalDisplayTest, LastFrameAfterCtrlCDrawsEveryCellAgain) {
   terminal_->Output();  // sent, then dropped by the terminal
   display_->Interrupted();
   WriteAt(screen, 1, 22, "^C", 0x07);
+  screen.LineEnd(0x07);
   display_->Finish(screen, true);
   Sent();
-  ExpectPictureShows(screen, 80, 25);
+  ExpectLeftWithThePictureAbove(screen);
+  EXPECT_EQ(picture_->At(31, 18).glyph, "U");
 }
 
 // A terminal of fewer rows shows the screen's bottom rows, as one that scrolled the 25 rows would:
@@ -378,6 +404,22 @@ TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {
   display_->ShowBeforeWait(screen);
   Sent();
   ExpectPictureShows(screen, 80, 25);
+}
+
+// A frame is whole: a display that draws does not follow the model's changes (one may be half a
+// step, a name written before the spaces that clear the longer one it replaces), it draws at the
+// console's moments only.
+TEST_F(TerminalDisplayTest, ChangesGoOutOnlyAtAKeyTestOrAWait) {
+  Open(80, 25);
+  EXPECT_FALSE(display_->FollowsChanges());
+  ScreenModel screen = ClearedScreen(0x1F);
+  ShowFirstFrame(screen);
+  WriteAt(screen, 31, 13, "MARY THOMASE", 0x1F);
+  display_->ScreenChanged(screen);
+  WriteAt(screen, 31, 13, "MARY THOMAS ", 0x1F);
+  EXPECT_EQ(terminal_->Output(), "") << "nothing drawn in the middle of a step";
+  display_->ShowBeforeWait(screen);
+  EXPECT_EQ(Sent(), "\x1b[13;31H\x1b[0;97;44mMARY\x1b[13;36HTHOMAS");
 }
 
 TEST_F(TerminalDisplayTest, HeldBackFrameGoesOutAtAKeyTestOnceItsTimeHasCome) {

@@ -101,5 +101,43 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   run.pane().SendKeys({"C-q"});
 }
 
+// Ctrl-S at the final wait, then a signal that ends the run: the terminal is given back all the
+// same, its hand-back not dropped with the output held back. Every signal whose default ends the
+// process counts, also those the run handles only as a crash (SIGPWR, the real-time ones; the
+// shell here is sh, dash on Debian).
+TEST(TerminalBlockedOutput, EveryEndWithTheOutputStoppedGivesTheTerminalBackOnCtrlQ) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  tree.WriteBbs(tools::SampleUsers(60, 3));
+  const struct {
+    int signal_number;
+    int exit_code;
+  } cases[] = {{SIGTERM, 143},
+               {SIGINT, 255},
+               {SIGHUP, 129},
+               {SIGPWR, 128 + SIGPWR},
+               {SIGRTMIN, 128 + SIGRTMIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal_number));
+    TerminalRun run(tree);
+    ASSERT_TRUE(TmuxSession::WaitFor([&] {
+      return run.pane().Line(12).find("Operation complete") != std::string::npos &&
+             !run.pane().CursorShown();
+    })) << run.pane().Text();
+    run.pane().SendKeys({"C-s"});
+    const pid_t pid = run.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, c.signal_number), 0);
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.ExitCode(), c.exit_code);
+    run.pane().SendKeys({"C-q"});
+    EXPECT_TRUE(TmuxSession::WaitFor([&] { return run.pane().CursorShown(); }))
+        << "the cursor left hidden";
+    EXPECT_EQ(run.pane().Format("#{wrap_flag}"), "1") << "autowrap left off";
+    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+    EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
+  }
+}
+
 }  // namespace
 }  // namespace zezirere::testing

@@ -118,6 +118,9 @@ char LineLetter(const TerminalCaps& caps, char letter) {
   return mapped != 0 ? mapped : letter;
 }
 
+// From the cursor to the end of the screen, in the colours in force: the terminal's own.
+constexpr std::string_view kEraseBelow = "\x1b[J";
+
 }  // namespace
 
 std::string EnterScreenBytes(const TerminalCaps& caps) {
@@ -160,7 +163,8 @@ std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps&
 }
 
 std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row) {
-  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(column, row);
+  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(column, row) +
+         std::string(kEraseBelow);
 }
 
 std::string LeaveScreenFromBackgroundBytes(const TerminalCaps&) {

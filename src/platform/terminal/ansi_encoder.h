@@ -25,7 +25,9 @@ std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps&
                         const GlyphSet& glyphs);
 
 // The terminal put back as it was found: the line-drawing set left (in case a frame was cut
-// short), colours reset, autowrap on, the cursor shown and put at (column, row) of the terminal.
+// short), colours reset, autowrap on, the cursor shown and put at (column, row) of the terminal,
+// and from there down the rows erased in the terminal's own colours, so that what the shell
+// writes next stands in the user's theme while the picture above stays.
 std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row);
 
 // The same for a terminal the run lost to another job without handing it back (a stop that
