@@ -33,15 +33,18 @@ bool Gone(pid_t pid) {
   return ::kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
 }
 
+// A signal that ends the run, and the exit code the shell then sees.
+struct Ending {
+  int signal_number;
+  int exit_code;
+};
+const std::vector<Ending> kEndSignals = {{SIGTERM, 143}, {SIGINT, 255}, {SIGHUP, 129}};
+
 TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond) {
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
   tree.WriteBbs(tools::SampleUsers(60, 3));
-  const struct {
-    int signal_number;
-    int exit_code;
-  } cases[] = {{SIGTERM, 143}, {SIGINT, 255}, {SIGHUP, 129}};
-  for (const auto& c : cases) {
+  for (const Ending& c : kEndSignals) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
     TerminalRun run(tree, 80, 25, {}, /*start_on_a_line=*/true);
     // The terminal stops its output before it reads the line that starts the program, so the
@@ -109,15 +112,10 @@ TEST(TerminalBlockedOutput, EveryEndWithTheOutputStoppedGivesTheTerminalBackOnCt
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
   tree.WriteBbs(tools::SampleUsers(60, 3));
-  const struct {
-    int signal_number;
-    int exit_code;
-  } cases[] = {{SIGTERM, 143},
-               {SIGINT, 255},
-               {SIGHUP, 129},
-               {SIGPWR, 128 + SIGPWR},
-               {SIGRTMIN, 128 + SIGRTMIN}};
-  for (const auto& c : cases) {
+  std::vector<Ending> cases = kEndSignals;
+  cases.push_back({SIGPWR, 128 + SIGPWR});
+  cases.push_back({SIGRTMIN, 128 + SIGRTMIN});
+  for (const Ending& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
     TerminalRun run(tree);
     ASSERT_TRUE(TmuxSession::WaitFor([&] {

@@ -17,6 +17,7 @@ volatile std::sig_atomic_t g_any = 0;
 volatile std::sig_atomic_t g_continue_count = 0;
 volatile std::sig_atomic_t g_end_requested = 0;
 volatile std::sig_atomic_t g_writing = 0;
+volatile std::sig_atomic_t g_kicking = 0;
 bool g_stop_handled = false;
 bool g_hang_up_handled = false;
 void (*volatile g_crash_restore)() = nullptr;
@@ -39,14 +40,20 @@ void SetKickTimer(suseconds_t microseconds) {
   ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
+void StopKicking() {
+  g_kicking = 0;
+  SetKickTimer(0);
+}
+
 // Interrupts the write in progress (no SA_RESTART) and stops once no write is.
 void OnKick(int) {
-  if (g_writing == 0) SetKickTimer(0);
+  if (g_writing == 0) StopKicking();
 }
 
 // The run is ending: SIGALRM from now on only wakes the writes.
 void KickTheWrite() {
   Handle(SIGALRM, OnKick);
+  g_kicking = 1;
   SetKickTimer(kKickMicroseconds);
 }
 
@@ -178,6 +185,7 @@ BlockingWrite::BlockingWrite() {
 
 BlockingWrite::~BlockingWrite() {
   g_writing = 0;
+  if (g_kicking != 0) StopKicking();
 }
 
 void StopForCtrlZ() {

@@ -76,6 +76,7 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, const TerminalCaps
 
 TerminalSession::~TerminalSession() {
   Finish();
+  if (output_terminal_ && g_screen_fd == output_fd_) g_screen_fd = -1;
 }
 
 bool TerminalSession::Pending() {
