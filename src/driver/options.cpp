@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/display.h"
+#include "platform/terminal/output_writer.h"
+#include "platform/terminal/terminal_description.h"
 
 namespace zezirere::driver {
 namespace {
@@ -43,7 +44,10 @@ std::string VersionText() {
   return std::string("zezirere ") + ZEZIRERE_VERSION +
          "\nDuplicate user finder for Wildcat BBS, the Linux port of the DOS utility.\n"
          "Copyright (c) 2026 The ZEZIRERE developers.\n"
-         "Licence: MIT (Expat). It comes with no warranty; see the LICENSE file.\n";
+         "Licence: MIT (Expat). It comes with no warranty; see the LICENSE file.\n" +
+         (platform::ReadsTerminfo()
+              ? "Terminals: drawn as their terminfo descriptions tell (libtinfo).\n"
+              : "Terminals: no terminfo in this build; every TERM but dumb is drawn as ANSI.\n");
 }
 
 }  // namespace

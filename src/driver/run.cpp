@@ -9,7 +9,7 @@
 #include "platform/process/out_of_memory.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/display.h"
+#include "platform/terminal/output_writer.h"
 #include "probe/can_open_file.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"

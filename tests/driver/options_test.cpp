@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bbs_records.h"
+#include "platform/terminal/terminal_description.h"
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
 
@@ -92,7 +93,11 @@ TEST_P(VersionOption, WritesTheVersionAndWhatItIsAndTouchesNoFile) {
   EXPECT_NE(version.find("\nCopyright (c) 2026 The ZEZIRERE developers.\n"), std::string::npos);
   EXPECT_NE(version.find("\nLicence: MIT (Expat)."), std::string::npos) << version;
   EXPECT_TRUE(version.ends_with(".\n")) << version;
-  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 4) << "four lines";
+  EXPECT_NE(version.find(platform::ReadsTerminfo() ? "\nTerminals: drawn as their terminfo"
+                                                   : "\nTerminals: no terminfo in this build"),
+            std::string::npos)
+      << version;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 5) << "five lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, VersionOption,

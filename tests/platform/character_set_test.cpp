@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/terminal/terminal_caps.h"
+
 namespace zezirere::platform {
 namespace {
 
@@ -48,17 +50,6 @@ TEST(LocaleCharacterSet, ReadFromTheLocaleWhichTheRunDoesNotKeep) {
     LocaleVariable variable(c.locale);
     EXPECT_EQ(LocaleCharacterSet(), c.character_set) << c.locale;
     EXPECT_STREQ(::setlocale(LC_CTYPE, nullptr), "C") << c.locale;
-  }
-}
-
-TEST(TerminalDrawsDecLines, TheVt100FamilyDoesOthersDoNot) {
-  for (const char* term :
-       {"xterm", "xterm-256color", "vt100", "vt220", "linux", "screen", "screen.xterm-256color",
-        "tmux-256color", "rxvt-unicode", "putty", "st-256color"}) {
-    EXPECT_TRUE(TerminalDrawsDecLines(term)) << term;
-  }
-  for (const char* term : {"ansi", "cons25", "vt52", "sun", "wy50", "adm3a", "xtermish", ""}) {
-    EXPECT_FALSE(TerminalDrawsDecLines(term)) << term;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/files/dos_error.h"
+#include "platform/process/signals.h"
 #include "platform/terminal/console.h"
-#include "platform/terminal/signals.h"
 
 namespace zezirere::platform {
 namespace {

@@ -33,14 +33,16 @@ std::vector<std::string> Glyphs(std::string_view text) {
   return glyphs;
 }
 
-bool Printable(unsigned char byte) {
-  return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0;
+// What a terminal of a single-byte set takes as a control code rather than a character: C0, DEL
+// and C1.
+bool ControlCode(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
 }
 
 TEST(GlyphSet, Utf8LocalesGetCodePage437InUtf8) {
   for (const char* name : {"UTF-8", "utf8", "UTF8"}) {
     const GlyphSet set = GlyphSet::For(name, true);
-    EXPECT_TRUE(set.utf8());
+    EXPECT_FALSE(set.draws_lines());
     for (int byte = 0; byte < 256; ++byte) {
       const auto b = static_cast<unsigned char>(byte);
       EXPECT_EQ(set.Drawn(b).text(), Cp437Glyph(b));
@@ -58,16 +60,16 @@ TEST(GlyphSet, EveryByteGivesOnePrintableCharacterInEveryOtherSet) {
                            "CP1251", "EUC-JP", "GB18030", "ISO-2022-JP", "NO-SUCH-SET"}) {
     for (const bool lines : {false, true}) {
       const GlyphSet set = GlyphSet::For(name, lines);
-      EXPECT_FALSE(set.utf8());
       EXPECT_EQ(set.draws_lines(), lines) << name;
       for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         const std::string_view text = set.Text(b);
         ASSERT_EQ(text.size(), 1u) << name << " byte " << byte;
-        EXPECT_TRUE(Printable(static_cast<unsigned char>(text[0]))) << name << " byte " << byte;
+        EXPECT_FALSE(ControlCode(static_cast<unsigned char>(text[0]))) << name << " byte " << byte;
         const GlyphSet::Glyph& drawn = set.Drawn(b);
         ASSERT_EQ(drawn.size, 1u) << name << " byte " << byte;
-        EXPECT_TRUE(Printable(static_cast<unsigned char>(drawn.bytes[0]))) << name << " " << byte;
+        EXPECT_FALSE(ControlCode(static_cast<unsigned char>(drawn.bytes[0])))
+            << name << " " << byte;
         if (!lines) {
           EXPECT_EQ(drawn.form, GlyphSet::Form::kText) << name << " byte " << byte;
         }

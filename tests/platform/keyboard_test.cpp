@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_session.h"
 #include "terminal_test_support.h"
 
 namespace zezirere::platform {
@@ -122,10 +125,20 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// The run's session on a terminal that is its own, and the keys read there.
+struct TerminalRun {
+  explicit TerminalRun(const PseudoTerminal& terminal)
+      : session(terminal.terminal(), terminal.terminal(), AnsiTerminalCaps(), true),
+        keys(MakeStandardInputKeys(terminal.terminal(), &session)) {}
+  TerminalSession session;
+  std::unique_ptr<KeySource> keys;
+};
+
 TEST(TerminalKeys, TerminalIsNonCanonicalWithoutEchoForTheRunAndGivenBackAtTheEnd) {
   PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
   const termios before = terminal.CurrentModes();
-  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  TerminalRun run(terminal);
+  const auto& keys = run.keys;
   const termios during = terminal.CurrentModes();
   EXPECT_EQ(during.c_lflag & ICANON, 0u);
   EXPECT_EQ(during.c_lflag & ECHO, 0u);
@@ -143,26 +156,31 @@ TEST(TerminalKeys, TerminalIsNonCanonicalWithoutEchoForTheRunAndGivenBackAtTheEn
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(terminal.Unread(), 10);
-  keys->Finish();
+  run.session.Finish();
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
   EXPECT_EQ(terminal.Unread(), 0) << "unread keys would leak into the shell";
-  keys->Finish();
+  run.session.Finish();
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
 }
 
-TEST(TerminalKeys, SuspendGivesTheModesBackAndResumeTakesThemAgain) {
+// Ctrl-Z gives the modes back (and a key typed before it must not reach the shell); the
+// continue takes them again.
+TEST(TerminalKeys, GivingTheModesBackAndTakingThemAgain) {
   PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
   const termios before = terminal.CurrentModes();
-  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  KeyboardModes modes;
+  modes.Take(terminal.terminal());
   terminal.Type("k");
-  ASSERT_EQ(keys->Wait(10'000), WaitResult::kKey);
-  keys->Suspend();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (terminal.Unread() < 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  modes.Give(true);
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
   EXPECT_EQ(terminal.Unread(), 0);
-  keys->Resume();
+  modes.Retake();
   EXPECT_EQ(terminal.CurrentModes().c_lflag & (ICANON | ECHO), 0u);
-  EXPECT_TRUE(keys->KeyWaiting()) << "a key pressed before Ctrl-Z still counts";
-  keys->Finish();
+  modes.Give(true);
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), before));
 }
 
@@ -171,12 +189,12 @@ TEST(TerminalKeys, SuspendGivesTheModesBackAndResumeTakesThemAgain) {
 TEST(TerminalKeys, GivingBackUndoesOnlyTheRunsOwnChange) {
   PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
   const termios before = terminal.CurrentModes();
-  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  TerminalRun run(terminal);
   termios changed = terminal.CurrentModes();
   changed.c_iflag &= static_cast<tcflag_t>(~IXON);
   changed.c_lflag |= ECHO;
   ASSERT_EQ(::tcsetattr(terminal.terminal(), TCSANOW, &changed), 0);
-  keys->Finish();
+  run.session.Finish();
   const termios after = terminal.CurrentModes();
   EXPECT_EQ(after.c_iflag & IXON, 0u) << "the other program's change was undone";
   EXPECT_NE(after.c_lflag & ECHO, 0u);
@@ -193,10 +211,10 @@ TEST(TerminalKeys, ModesAlreadyAsTheRunWantsThemAreLeftWithTheirKeys) {
   pager.c_cc[VMIN] = 1;
   pager.c_cc[VTIME] = 0;
   ASSERT_EQ(::tcsetattr(terminal.terminal(), TCSANOW, &pager), 0);
-  const auto keys = MakeStandardInputKeys(terminal.terminal());
+  TerminalRun run(terminal);
   terminal.Type("q");
-  ASSERT_EQ(keys->Wait(10'000), WaitResult::kKey);
-  keys->Finish();
+  ASSERT_EQ(run.keys->Wait(10'000), WaitResult::kKey);
+  run.session.Finish();
   EXPECT_TRUE(SameModes(terminal.CurrentModes(), pager));
   EXPECT_EQ(terminal.Unread(), 1) << "the pager's key was discarded";
 }

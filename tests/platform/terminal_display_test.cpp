@@ -6,6 +6,8 @@
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyph_set.h"
 #include "platform/terminal/screen_model.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_session.h"
 #include "support/conversions.h"
 #include "terminal_test_support.h"
 
@@ -16,12 +18,19 @@ namespace {
 // of that size shows after everything the display sent.
 class TerminalDisplayTest : public ::testing::Test {
  protected:
-  void Open(int columns, int rows, TerminalColours colours = TerminalColours::kAnsi,
+  void Open(int columns, int rows, TerminalCaps::Colours colours = TerminalCaps::Colours::kAnsi,
             const GlyphSet& glyphs = GlyphSet::Utf8()) {
+    display_.reset();
+    session_.reset();
     terminal_ = std::make_unique<PseudoTerminal>(columns, rows);
     picture_ = std::make_unique<TerminalPicture>(columns, rows);
     glyphs_ = glyphs;
-    display_ = MakeTerminalDisplay(terminal_->terminal(), colours, glyphs);
+    TerminalCaps caps = AnsiTerminalCaps();
+    caps.colours = colours;
+    if (!glyphs.draws_lines()) caps.lines = TerminalCaps::Lines::kNone;
+    session_ = std::make_unique<TerminalSession>(terminal_->terminal(), terminal_->terminal(), caps,
+                                                 false);
+    display_ = MakeTerminalDisplay(*session_, caps, glyphs);
   }
 
   // What the last operations sent, also applied to the picture.
@@ -62,8 +71,30 @@ class TerminalDisplayTest : public ::testing::Test {
     }
   }
 
+  // At the end: the rows above the cursor show the model's, from the cursor down the terminal
+  // is erased in its own colours (SGR 0).
+  void ExpectLeftWithThePictureAbove(const ScreenModel& screen) {
+    EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
+    const int cursor_row = picture_->cursor_row();
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const bool erased =
+            row > cursor_row || (row == cursor_row && column >= picture_->cursor_column());
+        const TerminalPicture::Cell& cell = picture_->At(column, row);
+        if (erased) {
+          ASSERT_EQ(cell.glyph, " ") << "cell " << column << "," << row;
+          ASSERT_EQ(cell.colours, "0") << "cell " << column << "," << row;
+        } else {
+          ASSERT_EQ(cell.glyph, Shown(screen.At(column, row).character))
+              << "cell " << column << "," << row;
+        }
+      }
+    }
+  }
+
   std::unique_ptr<PseudoTerminal> terminal_;
   std::unique_ptr<TerminalPicture> picture_;
+  std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;
   GlyphSet glyphs_ = GlyphSet::Utf8();
 };
@@ -109,7 +140,7 @@ TEST_F(TerminalDisplayTest, AnnouncedTrueColourUsesTheVgaPalette) {
       {0xB7, "0;38;2;170;170;170;48;2;0;170;170;5"},
   };
   for (const auto& c : cases) {
-    Open(80, 25, TerminalColours::kVga24Bit);
+    Open(80, 25, TerminalCaps::Colours::kVga24Bit);
     ShowFirstFrame(ClearedScreen(c.attribute));
     EXPECT_EQ(picture_->At(40, 12).colours, c.colours);
   }
@@ -137,19 +168,22 @@ TEST_F(TerminalDisplayTest, EnteringHidesTheCursorAndStopsAutowrapFinishingGives
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
   display_->EnterScreenMode();
-  display_->ScreenChanged(screen);
+  display_->FlushIfDue(screen);
   EXPECT_EQ(Sent().rfind("\x1b[?25l\x1b[?7l", 0), 0u);
   EXPECT_TRUE(picture_->cursor_hidden());
   EXPECT_FALSE(picture_->autowrap());
 
-  // Every cell drawn, the last one included: with autowrap off nothing scrolls.
+  // Every cell drawn, the last one included: with autowrap off nothing scrolls. Left, the rows
+  // from the cursor down are the terminal's own again, for the shell's prompt.
+  WriteAt(screen, 1, 21, std::string(79, '#'), 0x1F);
   WriteAt(screen, 1, 24, std::string(79, '#'), 0x1F);
   screen.MoveTo(1, 22);
   display_->Finish(screen, true);
   const std::string sent = Sent();
-  ExpectPictureShows(screen, 80, 25);
-  EXPECT_EQ(picture_->At(79, 24).glyph, "#");
-  EXPECT_NE(sent.find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H"), std::string::npos);
+  ExpectLeftWithThePictureAbove(screen);
+  EXPECT_EQ(picture_->At(79, 21).glyph, "#");
+  EXPECT_EQ(picture_->At(79, 24).glyph, " ");
+  EXPECT_NE(sent.find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H\x1b[J"), std::string::npos);
   EXPECT_FALSE(picture_->cursor_hidden());
   EXPECT_TRUE(picture_->autowrap());
   EXPECT_EQ(picture_->cursor_row(), 22);
@@ -191,9 +225,11 @@ TEST_F(TerminalDisplayTest, LastFrameAfterCtrlCDrawsEveryCellAgain) {
   terminal_->Output();  // sent, then dropped by the terminal
   display_->Interrupted();
   WriteAt(screen, 1, 22, "^C", 0x07);
+  screen.LineEnd(0x07);
   display_->Finish(screen, true);
   Sent();
-  ExpectPictureShows(screen, 80, 25);
+  ExpectLeftWithThePictureAbove(screen);
+  EXPECT_EQ(picture_->At(31, 18).glyph, "U");
 }
 
 // A terminal of fewer rows shows the screen's bottom rows, as one that scrolled the 25 rows would:
@@ -238,14 +274,14 @@ TEST_F(TerminalDisplayTest, ResizeDrawsEverythingAgainAtTheNewSize) {
 
   terminal_->SetSize(40, 10);
   picture_ = std::make_unique<TerminalPicture>(40, 10);
-  display_->Resized(screen);
+  display_->Redraw(screen);
   const std::string small = Sent();
   EXPECT_EQ(small.rfind("\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
   ExpectPictureShows(screen, 40, 10);
 
   terminal_->SetSize(80, 25);
   picture_ = std::make_unique<TerminalPicture>(80, 25);
-  display_->Resized(screen);
+  display_->Redraw(screen);
   Sent();
   ExpectPictureShows(screen, 80, 25);
 }
@@ -256,12 +292,12 @@ TEST_F(TerminalDisplayTest, SuspendHandsTheTerminalBackAndResumeDrawsItAgain) {
   WriteAt(screen, 5, 21, " ", 0x00);
   ShowFirstFrame(screen);
 
-  display_->Suspend(screen);
+  display_->HandBack(screen);
   EXPECT_NE(Sent().find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;6H"), std::string::npos);
   EXPECT_FALSE(picture_->cursor_hidden());
 
   picture_ = std::make_unique<TerminalPicture>(80, 25);  // the shell wrote over it meanwhile
-  display_->Resume(screen);
+  display_->Redraw(screen);
   Sent();
   EXPECT_TRUE(picture_->cursor_hidden());
   EXPECT_FALSE(picture_->autowrap());
@@ -294,7 +330,7 @@ ScreenModel EveryByte(int shift) {
 // line drawing), the full block as a reversed space, and line mode never gets escapes.
 TEST_F(TerminalDisplayTest, AsciiLocaleGetsSevenBitsWithLinesWhereTheTerminalDrawsThem) {
   for (const bool lines : {true, false}) {
-    Open(80, 25, TerminalColours::kAnsi, GlyphSet::For("ANSI_X3.4-1968", lines));
+    Open(80, 25, TerminalCaps::Colours::kAnsi, GlyphSet::For("ANSI_X3.4-1968", lines));
     display_->WriteLineMode("\xC9\xCD\xBB\xDB \x82");
     display_->LineModeLineEnd();
     EXPECT_EQ(terminal_->Output(), "+=+# e\n");
@@ -332,7 +368,7 @@ TEST_F(TerminalDisplayTest, LatinOneLocaleGetsItsOwnLettersAndNoC1Byte) {
   if (!testing::CanConvertTo("ISO-8859-1")) {
     GTEST_SKIP() << "the C library here does not convert to ISO-8859-1";
   }
-  Open(80, 25, TerminalColours::kAnsi, GlyphSet::For("ISO-8859-1", true));
+  Open(80, 25, TerminalCaps::Colours::kAnsi, GlyphSet::For("ISO-8859-1", true));
   display_->EnterScreenMode();
   display_->ShowBeforeWait(EveryByte(0));
   const std::string sent = Sent();
@@ -351,7 +387,7 @@ TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {
   constexpr int kChanges = 2000;
   for (int n = 0; n < kChanges; ++n) {
     WriteAt(screen, 1, 1, std::string(1, static_cast<char>('A' + n % 26)), 0x07);
-    display_->ScreenChanged(screen);
+    display_->FlushIfDue(screen);
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
@@ -370,13 +406,29 @@ TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {
   ExpectPictureShows(screen, 80, 25);
 }
 
+// A frame is whole: a display that draws does not follow the model's changes (one may be half a
+// step, a name written before the spaces that clear the longer one it replaces), it draws at the
+// console's moments only.
+TEST_F(TerminalDisplayTest, ChangesGoOutOnlyAtAKeyTestOrAWait) {
+  Open(80, 25);
+  EXPECT_FALSE(display_->FollowsChanges());
+  ScreenModel screen = ClearedScreen(0x1F);
+  ShowFirstFrame(screen);
+  WriteAt(screen, 31, 13, "MARY THOMASE", 0x1F);
+  display_->ScreenChanged(screen);
+  WriteAt(screen, 31, 13, "MARY THOMAS ", 0x1F);
+  EXPECT_EQ(terminal_->Output(), "") << "nothing drawn in the middle of a step";
+  display_->ShowBeforeWait(screen);
+  EXPECT_EQ(Sent(), "\x1b[13;31H\x1b[0;97;44mMARY\x1b[13;36HTHOMAS");
+}
+
 TEST_F(TerminalDisplayTest, HeldBackFrameGoesOutAtAKeyTestOnceItsTimeHasCome) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
   display_->EnterScreenMode();
-  display_->ScreenChanged(screen);
+  display_->FlushIfDue(screen);
   WriteAt(screen, 30, 12, "late", 0x1E);
-  display_->ScreenChanged(screen);
+  display_->FlushIfDue(screen);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (picture_->At(30, 12).glyph != "l" && std::chrono::steady_clock::now() < deadline) {
     display_->FlushIfDue(screen);

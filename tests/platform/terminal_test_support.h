@@ -188,9 +188,13 @@ class TerminalPicture {
         }
         break;
       }
-      case 'J':
-        for (Cell& cell : cells_) cell = Cell{" ", colours_};
+      case 'J': {
+        // 2: the whole screen; none or 0: from the cursor to the end.
+        const std::size_t from =
+            parameters == "2" ? 0 : static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1);
+        for (std::size_t at = from; at < cells_.size(); ++at) cells_[at] = Cell{" ", colours_};
         break;
+      }
       case 'l':
       case 'h': {
         const bool on = bytes[end] == 'h';

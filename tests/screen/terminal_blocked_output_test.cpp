@@ -33,15 +33,18 @@ bool Gone(pid_t pid) {
   return ::kill(pid, 0) != 0 || ProcessState(pid) == 'Z';
 }
 
+// A signal that ends the run, and the exit code the shell then sees.
+struct Ending {
+  int signal_number;
+  int exit_code;
+};
+const std::vector<Ending> kEndSignals = {{SIGTERM, 143}, {SIGINT, 255}, {SIGHUP, 129}};
+
 TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond) {
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
   tree.WriteBbs(tools::SampleUsers(60, 3));
-  const struct {
-    int signal_number;
-    int exit_code;
-  } cases[] = {{SIGTERM, 143}, {SIGINT, 255}, {SIGHUP, 129}};
-  for (const auto& c : cases) {
+  for (const Ending& c : kEndSignals) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
     TerminalRun run(tree, 80, 25, {}, /*start_on_a_line=*/true);
     // The terminal stops its output before it reads the line that starts the program, so the
@@ -99,6 +102,39 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
   run.pane().SendKeys({"C-q"});
+}
+
+// Ctrl-S at the final wait, then a signal that ends the run: the terminal is given back all the
+// same, its hand-back not dropped with the output held back. Every signal whose default ends the
+// process counts, also those the run handles only as a crash (SIGPWR, the real-time ones; the
+// shell here is sh, dash on Debian).
+TEST(TerminalBlockedOutput, EveryEndWithTheOutputStoppedGivesTheTerminalBackOnCtrlQ) {
+  if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  DosTree tree;
+  tree.WriteBbs(tools::SampleUsers(60, 3));
+  std::vector<Ending> cases = kEndSignals;
+  cases.push_back({SIGPWR, 128 + SIGPWR});
+  cases.push_back({SIGRTMIN, 128 + SIGRTMIN});
+  for (const Ending& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal_number));
+    TerminalRun run(tree);
+    ASSERT_TRUE(TmuxSession::WaitFor([&] {
+      return run.pane().Line(12).find("Operation complete") != std::string::npos &&
+             !run.pane().CursorShown();
+    })) << run.pane().Text();
+    run.pane().SendKeys({"C-s"});
+    const pid_t pid = run.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, c.signal_number), 0);
+    ASSERT_TRUE(run.WaitForEnd());
+    EXPECT_EQ(run.ExitCode(), c.exit_code);
+    run.pane().SendKeys({"C-q"});
+    EXPECT_TRUE(TmuxSession::WaitFor([&] { return run.pane().CursorShown(); }))
+        << "the cursor left hidden";
+    EXPECT_EQ(run.pane().Format("#{wrap_flag}"), "1") << "autowrap left off";
+    EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
+    EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
+  }
 }
 
 }  // namespace

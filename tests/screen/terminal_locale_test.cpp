@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bbs_records.h"
+#include "platform/terminal/terminal_description.h"
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
 #include "support/tmux.h"
@@ -225,6 +227,62 @@ INSTANTIATE_TEST_SUITE_P(Terms, AsciiLocaleTerminal,
                                            AsciiTerminal{"ansi", false}),
                          [](const ::testing::TestParamInfo<AsciiTerminal>& info) {
                            return std::string(info.param.term);
+                         });
+
+// Each kind of terminal, in an ASCII locale, gets what its terminfo description tells: a
+// VT220 line drawing but no colour (bold and reverse instead), the Linux console colours but
+// the stand-ins (it ignores line drawing in its UTF-8 mode), a VT52 (no ANSI cursor addressing)
+// the text, a type the database does not know what today's emulators get.
+struct DescribedTerminal {
+  const char* term;
+  bool drawn;    // the screen drawn with escape sequences, not written as text
+  bool colours;  // ANSI colour codes
+  bool lines;    // DEC line drawing
+  friend void PrintTo(const DescribedTerminal& terminal, std::ostream* out) {
+    *out << terminal.term;
+  }
+};
+
+class TerminalByDescription : public ::testing::TestWithParam<DescribedTerminal> {};
+
+TEST_P(TerminalByDescription, GetsWhatItsDescriptionTells) {
+  const DescribedTerminal& kind = GetParam();
+  if (!platform::ReadsTerminfo()) GTEST_SKIP() << "this build has no libtinfo";
+  if (std::string(kind.term) != "zezirere-unknown" &&
+      !platform::DescribeTerminal(kind.term).found) {
+    GTEST_SKIP() << "no description of " << kind.term << " here";
+  }
+  DosTree tree;
+  tree.WriteBbs(UsersWithAccents());
+  ProgramOnTerminal program(tree, {{"LC_ALL", "C"}, {"TERM", kind.term}});
+  RunToTheEnd(tree, program);
+  const std::string& sent = program.sent();
+  EXPECT_TRUE(AllBelow(sent, 0x80)) << sent;
+  EXPECT_EQ(sent.find('\x1b') != std::string::npos, kind.drawn) << sent;
+  EXPECT_EQ(sent.find("\x1b[0;92;44m") != std::string::npos, kind.colours) << sent;
+  EXPECT_EQ(sent.find("\x1b(0lqqq") != std::string::npos, kind.lines) << sent;
+  if (kind.drawn && !kind.colours) {
+    // Labels bold, values bold and underlined, the banner and status box reversed.
+    EXPECT_NE(sent.find("\x1b[0;1m"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\x1b[0;1;4m"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\x1b[0;7m"), std::string::npos) << sent;
+  }
+  if (!kind.lines) {
+    EXPECT_NE(sent.find("+==="), std::string::npos) << sent;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TerminalByDescription,
+                         ::testing::Values(DescribedTerminal{"vt220", true, false, true},
+                                           DescribedTerminal{"linux", true, true, false},
+                                           DescribedTerminal{"vt52", false, false, false},
+                                           DescribedTerminal{"zezirere-unknown", true, true, true}),
+                         [](const ::testing::TestParamInfo<DescribedTerminal>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.term)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
                          });
 
 // In a real terminal (tmux, a VT100 family terminal) an ASCII locale shows the picture's shape:

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "platform/files/dos_error.h"
-#include "platform/terminal/terminal_modes.h"
+#include "platform/process/signals.h"
 
 namespace zezirere::platform {
 namespace {
@@ -25,7 +25,7 @@ void WriteRaw(std::string_view text) {
     try {
       std::rethrow_exception(pending);
     } catch (const std::bad_alloc&) {
-      RestoreTerminalAfterCrash();
+      RunCrashRestore();
       WriteRaw("Runtime error 203 at ");
       WriteRaw(kOutOfMemoryPlace);
       WriteRaw(".\n");

@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <array>
 #include <cstdlib>
 
 #include "platform/terminal/glyph_set.h"
@@ -42,19 +41,6 @@ std::string LocaleCharacterSet() {
   const std::string character_set(name != nullptr && *name != '\0' ? name : kAscii);
   ::setlocale(LC_CTYPE, previous.c_str());
   return character_set;
-}
-
-bool TerminalDrawsDecLines(std::string_view term) {
-  // The family: "xterm" of "xterm-256color", "screen" of "screen.xterm-256color".
-  const std::string_view family = term.substr(0, term.find_first_of("-."));
-  constexpr std::array<std::string_view, 22> kFamilies = {
-      "xterm",     "vt100", "vt102", "vt220",  "vt320",   "vt420", "vt520", "linux",
-      "screen",    "tmux",  "rxvt",  "putty",  "konsole", "gnome", "vte",   "st",
-      "alacritty", "kitty", "foot",  "mlterm", "wezterm", "mintty"};
-  for (const std::string_view known : kFamilies) {
-    if (family == known) return true;
-  }
-  return false;
 }
 
 }  // namespace zezirere::platform

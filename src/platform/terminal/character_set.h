@@ -12,8 +12,4 @@ namespace zezirere::platform {
 // gives, where that is UTF-8: the terminal that set it most likely is UTF-8.
 std::string LocaleCharacterSet();
 
-// Whether a terminal of this TERM can be expected to draw DEC special graphics (ESC ( 0): the
-// VT100 family and the emulators and multiplexers that follow it.
-bool TerminalDrawsDecLines(std::string_view term);
-
 }  // namespace zezirere::platform

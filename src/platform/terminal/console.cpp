@@ -4,9 +4,6 @@
 
 #include <csignal>
 
-#include "platform/files/dos_error.h"
-#include "platform/terminal/signals.h"
-
 namespace zezirere::platform {
 namespace {
 
@@ -19,13 +16,11 @@ int ExitCodeFor(int signal_number) {
 
 }  // namespace
 
-void Console::Start() {
-  InstallSignalHandlers();
-  std::unique_ptr<Display> display = MakeDisplayFor(STDOUT_FILENO);
-  StartWith(std::move(display), MakeKeysFor(STDIN_FILENO, STDOUT_FILENO));
-}
-
-void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys) {
+void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
+                        std::unique_ptr<TerminalSession> session) {
+  keys_.reset();
+  display_.reset();
+  session_ = session ? std::move(session) : std::make_unique<TerminalSession>();
   screen_ = ScreenModel{};
   attribute_ = 0x07;
   screen_mode_ = false;
@@ -33,22 +28,17 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
   display_ = std::move(display);
   display_follows_changes_ = display_->FollowsChanges();
   keys_ = std::move(keys);
-  cannot_stop_ = false;
-  keys_away_ = !keys_->InForeground();
-  display_away_ = !display_->InForeground();
-  if (display_away_) display_->Away();
 }
 
 void Console::Finish() {
   if (finished_) return;
-  // A run ending in the background writes its last line (a run-time error) as any background
-  // job does, and nothing on the way out may stop it.
-  NeverStopOnTheWayOut();
   // When memory has run out the last picture may fail to be made: the run then ends as out of
   // memory, which frees memory and calls Finish again.
+  if (session_) session_->NeverStopFromHereOn();
   if (display_) display_->Finish(screen_, screen_mode_);
   finished_ = true;
   if (keys_) keys_->Finish();
+  if (session_) session_->Finish();
 }
 
 void Console::ClearScreen() {
@@ -109,7 +99,7 @@ void Console::LineEnd() {
 bool Console::KeyPressed() {
   ActOnSignals();
   display_->FlushIfDue(screen_);
-  return !keys_away_ && keys_->KeyWaiting();
+  return session_->KeysAvailable() && keys_->KeyWaiting();
 }
 
 // The screen is shown even when a key is already waiting: a wait is the moment a person is meant
@@ -118,14 +108,14 @@ void Console::WaitForKeyEvent() {
   ActOnSignals();
   display_->ShowBeforeWait(screen_);
   for (;;) {
-    StopWhileAway(SIGTTIN);
-    EndIfAsked();
+    session_->StopWhileKeysAway();
+    ActOnSignals();
     // Where no stop was possible no key can come; where no one sees the screen none is awaited.
-    if (keys_away_ || display_->Gone()) return;
+    if (!session_->KeysAvailable() || display_->Gone()) return;
     const KeySource::WaitResult result =
         keys_->KeyWaiting() ? KeySource::WaitResult::kKey : keys_->Wait(kWaitSliceMs);
     ActOnSignals();
-    if (result != KeySource::WaitResult::kWoken && !keys_away_) return;
+    if (result != KeySource::WaitResult::kWoken && session_->KeysAvailable()) return;
   }
 }
 
@@ -134,29 +124,31 @@ void Console::Changed() {
 }
 
 void Console::ActOnSignals() {
-  // Every console operation passes here: the common case, no signal at all, costs one test.
-  if (finished_ || (!TakeAnySignal() && !display_away_)) return;
-  EndIfAsked();
-  // The terminal is handed back in the reverse order of taking it, and taken again after any
-  // stop: a shell may have put its own modes and output on it meanwhile.
-  if (TakeStopRequest()) {
-    HandBackAndStop();
-  } else if (TakeContinued()) {
-    Rejoin();
-  } else if (TakeResize() && !display_away_) {
-    display_->Resized(screen_);
+  // Every console operation passes here: the common case, nothing happened, costs one test.
+  if (finished_ || !session_->Pending()) return;
+  for (;;) {
+    const TerminalSession::Happened happened = session_->Next();
+    switch (happened.event) {
+      case TerminalSession::Event::kNone:
+        return;
+      case TerminalSession::Event::kEnd:
+        End(happened.signal_number);
+      case TerminalSession::Event::kHandBack:
+        // A key typed before Ctrl-Z still counts; the session then discards it at the terminal.
+        keys_->KeyWaiting();
+        display_->HandBack(screen_);
+        break;
+      case TerminalSession::Event::kRedraw:
+        display_->Redraw(screen_);
+        break;
+    }
   }
-  if (screen_mode_) StopWhileAway(SIGTTOU);
-  EndIfAsked();
 }
 
 // A run asked to end leaves at once: even in the background, where it neither stops again nor
 // touches the terminal on its way out.
-void Console::EndIfAsked() {
-  const int end_signal = PendingEndSignal();
-  if (end_signal == 0) return;
-  ForgetPendingSignals();
-  if (end_signal == SIGINT) {
+void Console::End(int signal_number) {
+  if (signal_number == SIGINT) {
     display_->Interrupted();
     // The console's own answer to Ctrl-C, as DOS gives it.
     const std::string_view caret_c = "^C";
@@ -167,44 +159,7 @@ void Console::EndIfAsked() {
       display_->LineModeLineEnd();
     }
   }
-  throw ProgramEnd{ExitCodeFor(end_signal)};
-}
-
-void Console::HandBackAndStop() {
-  if (!display_away_) display_->Suspend(screen_);
-  if (!keys_away_) keys_->Suspend();
-  StopForCtrlZ();
-  Rejoin();
-}
-
-// After a stop or a continue the terminal is used again only where the process is in its
-// foreground; there everything is taken and drawn anew.
-void Console::Rejoin() {
-  TakeContinued();
-  TakeResize();
-  keys_away_ = !keys_->InForeground();
-  if (!keys_away_) keys_->Resume();
-  if (!display_->InForeground()) {
-    if (!display_away_) display_->Away();
-    display_away_ = true;
-    return;
-  }
-  display_away_ = false;
-  display_->Resume(screen_);
-}
-
-// Waits stopped while the terminal the run needs is another job's: the display's for drawing
-// (SIGTTOU), the keyboard's for a key (SIGTTIN). An end asked for meanwhile is left to the
-// caller.
-void Console::StopWhileAway(int signal_number) {
-  const auto away = [&] { return signal_number == SIGTTOU ? display_away_ : keys_away_; };
-  while (away() && !cannot_stop_ && PendingEndSignal() == 0) {
-    if (!StopAsBackgroundJob(signal_number)) {
-      cannot_stop_ = true;
-      return;
-    }
-    Rejoin();
-  }
+  throw ProgramEnd{ExitCodeFor(signal_number)};
 }
 
 }  // namespace zezirere::platform

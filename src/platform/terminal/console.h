@@ -4,9 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/process/program_end.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_model.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace zezirere::platform {
 
@@ -15,13 +17,8 @@ namespace zezirere::platform {
 //
 // Ctrl-C, SIGTERM and SIGHUP are acted on at the next console operation: Ctrl-C writes "^C" and
 // a line end; then ProgramEnd is thrown with the exit code (255 for Ctrl-C), and the run
-// unwinds to main(), which calls Finish().
-//
-// Job control: a terminal is used only in its foreground. A run in the background of the
-// terminal it draws on stops itself, as the terminal driver stops a background job, before it
-// draws, tests for a key or waits for one; brought to the foreground it takes the keyboard and
-// draws the whole screen again. Where no stop is possible (an orphaned process group) the run
-// works on without drawing, and a wait for a key ends at once, as no key can come.
+// unwinds to main(), which calls Finish(). Job control is the terminal session's; the console
+// only passes on what it reports to the display.
 //
 // Keys are read only from a terminal that is the run's own (OwnsTerminal): one whose output goes
 // to a file or a pager, or that belongs to another session, gives no key, so such a run goes to
@@ -31,8 +28,10 @@ class Console {
  public:
   // Standard output and input of the process; installs the signal handlers.
   void Start();
-  // Tests bring their own display and keys.
-  void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys);
+  // Tests bring their own display and keys, and a session without a terminal unless they give
+  // one.
+  void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
+                 std::unique_ptr<TerminalSession> session = nullptr);
   // The last picture, the terminal put back. Safe to call more than once.
   void Finish();
 
@@ -69,10 +68,7 @@ class Console {
   void ActOnSignals();
 
  private:
-  void EndIfAsked();
-  void HandBackAndStop();
-  void Rejoin();
-  void StopWhileAway(int signal_number);
+  [[noreturn]] void End(int signal_number);
   void Changed();
 
   ScreenModel screen_;
@@ -80,9 +76,8 @@ class Console {
   bool screen_mode_ = false;
   bool finished_ = true;
   bool display_follows_changes_ = true;
-  bool display_away_ = false;  // the display's terminal is in the foreground of another job
-  bool keys_away_ = false;     // so is the keyboard's
-  bool cannot_stop_ = false;   // a stop in the background was refused
+  // Made first and ended last: the display and the keys use it.
+  std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<KeySource> keys_;
 };

@@ -1,272 +1,54 @@
 #include "platform/terminal/cp437.h"
 
+#include <array>
+
 namespace zezirere::platform {
 namespace {
 
-// The glyph of every code page 437 byte, control bytes included, as UTF-8.
-constexpr const char* kGlyphs[256] = {
-    " ",
-    "\xe2\x98\xba",
-    "\xe2\x98\xbb",
-    "\xe2\x99\xa5",
-    "\xe2\x99\xa6",
-    "\xe2\x99\xa3",
-    "\xe2\x99\xa0",
-    "\xe2\x80\xa2",
-    "\xe2\x97\x98",
-    "\xe2\x97\x8b",
-    "\xe2\x97\x99",
-    "\xe2\x99\x82",
-    "\xe2\x99\x80",
-    "\xe2\x99\xaa",
-    "\xe2\x99\xab",
-    "\xe2\x98\xbc",  // 00
-    "\xe2\x96\xba",
-    "\xe2\x97\x84",
-    "\xe2\x86\x95",
-    "\xe2\x80\xbc",
-    "\xc2\xb6",
-    "\xc2\xa7",
-    "\xe2\x96\xac",
-    "\xe2\x86\xa8",
-    "\xe2\x86\x91",
-    "\xe2\x86\x93",
-    "\xe2\x86\x92",
-    "\xe2\x86\x90",
-    "\xe2\x88\x9f",
-    "\xe2\x86\x94",
-    "\xe2\x96\xb2",
-    "\xe2\x96\xbc",  // 10
-    " ",
-    "!",
-    "\"",
-    "#",
-    "$",
-    "%",
-    "&",
-    "'",
-    "(",
-    ")",
-    "*",
-    "+",
-    ",",
-    "-",
-    ".",
-    "/",  // 20
-    "0",
-    "1",
-    "2",
-    "3",
-    "4",
-    "5",
-    "6",
-    "7",
-    "8",
-    "9",
-    ":",
-    ";",
-    "<",
-    "=",
-    ">",
-    "?",  // 30
-    "@",
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
-    "H",
-    "I",
-    "J",
-    "K",
-    "L",
-    "M",
-    "N",
-    "O",  // 40
-    "P",
-    "Q",
-    "R",
-    "S",
-    "T",
-    "U",
-    "V",
-    "W",
-    "X",
-    "Y",
-    "Z",
-    "[",
-    "\\",
-    "]",
-    "^",
-    "_",  // 50
-    "`",
-    "a",
-    "b",
-    "c",
-    "d",
-    "e",
-    "f",
-    "g",
-    "h",
-    "i",
-    "j",
-    "k",
-    "l",
-    "m",
-    "n",
-    "o",  // 60
-    "p",
-    "q",
-    "r",
-    "s",
-    "t",
-    "u",
-    "v",
-    "w",
-    "x",
-    "y",
-    "z",
-    "{",
-    "|",
-    "}",
-    "~",
-    "\xe2\x8c\x82",  // 70
-    "\xc3\x87",
-    "\xc3\xbc",
-    "\xc3\xa9",
-    "\xc3\xa2",
-    "\xc3\xa4",
-    "\xc3\xa0",
-    "\xc3\xa5",
-    "\xc3\xa7",
-    "\xc3\xaa",
-    "\xc3\xab",
-    "\xc3\xa8",
-    "\xc3\xaf",
-    "\xc3\xae",
-    "\xc3\xac",
-    "\xc3\x84",
-    "\xc3\x85",  // 80
-    "\xc3\x89",
-    "\xc3\xa6",
-    "\xc3\x86",
-    "\xc3\xb4",
-    "\xc3\xb6",
-    "\xc3\xb2",
-    "\xc3\xbb",
-    "\xc3\xb9",
-    "\xc3\xbf",
-    "\xc3\x96",
-    "\xc3\x9c",
-    "\xc2\xa2",
-    "\xc2\xa3",
-    "\xc2\xa5",
-    "\xe2\x82\xa7",
-    "\xc6\x92",  // 90
-    "\xc3\xa1",
-    "\xc3\xad",
-    "\xc3\xb3",
-    "\xc3\xba",
-    "\xc3\xb1",
-    "\xc3\x91",
-    "\xc2\xaa",
-    "\xc2\xba",
-    "\xc2\xbf",
-    "\xe2\x8c\x90",
-    "\xc2\xac",
-    "\xc2\xbd",
-    "\xc2\xbc",
-    "\xc2\xa1",
-    "\xc2\xab",
-    "\xc2\xbb",  // A0
-    "\xe2\x96\x91",
-    "\xe2\x96\x92",
-    "\xe2\x96\x93",
-    "\xe2\x94\x82",
-    "\xe2\x94\xa4",
-    "\xe2\x95\xa1",
-    "\xe2\x95\xa2",
-    "\xe2\x95\x96",
-    "\xe2\x95\x95",
-    "\xe2\x95\xa3",
-    "\xe2\x95\x91",
-    "\xe2\x95\x97",
-    "\xe2\x95\x9d",
-    "\xe2\x95\x9c",
-    "\xe2\x95\x9b",
-    "\xe2\x94\x90",  // B0
-    "\xe2\x94\x94",
-    "\xe2\x94\xb4",
-    "\xe2\x94\xac",
-    "\xe2\x94\x9c",
-    "\xe2\x94\x80",
-    "\xe2\x94\xbc",
-    "\xe2\x95\x9e",
-    "\xe2\x95\x9f",
-    "\xe2\x95\x9a",
-    "\xe2\x95\x94",
-    "\xe2\x95\xa9",
-    "\xe2\x95\xa6",
-    "\xe2\x95\xa0",
-    "\xe2\x95\x90",
-    "\xe2\x95\xac",
-    "\xe2\x95\xa7",  // C0
-    "\xe2\x95\xa8",
-    "\xe2\x95\xa4",
-    "\xe2\x95\xa5",
-    "\xe2\x95\x99",
-    "\xe2\x95\x98",
-    "\xe2\x95\x92",
-    "\xe2\x95\x93",
-    "\xe2\x95\xab",
-    "\xe2\x95\xaa",
-    "\xe2\x94\x98",
-    "\xe2\x94\x8c",
-    "\xe2\x96\x88",
-    "\xe2\x96\x84",
-    "\xe2\x96\x8c",
-    "\xe2\x96\x90",
-    "\xe2\x96\x80",  // D0
-    "\xce\xb1",
-    "\xc3\x9f",
-    "\xce\x93",
-    "\xcf\x80",
-    "\xce\xa3",
-    "\xcf\x83",
-    "\xc2\xb5",
-    "\xcf\x84",
-    "\xce\xa6",
-    "\xce\x98",
-    "\xce\xa9",
-    "\xce\xb4",
-    "\xe2\x88\x9e",
-    "\xcf\x86",
-    "\xce\xb5",
-    "\xe2\x88\xa9",  // E0
-    "\xe2\x89\xa1",
-    "\xc2\xb1",
-    "\xe2\x89\xa5",
-    "\xe2\x89\xa4",
-    "\xe2\x8c\xa0",
-    "\xe2\x8c\xa1",
-    "\xc3\xb7",
-    "\xe2\x89\x88",
-    "\xc2\xb0",
-    "\xe2\x88\x99",
-    "\xc2\xb7",
-    "\xe2\x88\x9a",
-    "\xe2\x81\xbf",
-    "\xc2\xb2",
-    "\xe2\x96\xa0",
-    "\xc2\xa0",  // F0
+// Code page 437 by code point, sixteen to a line, written as the glyphs themselves (in UTF-8);
+// the control bytes have glyphs too.
+constexpr std::string_view kRows[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",   // 00
+    "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",   // 10
+    " !\"#$%&'()*+,-./",  // 20
+    "0123456789:;<=>?",   // 30
+    "@ABCDEFGHIJKLMNO",   // 40
+    "PQRSTUVWXYZ[\\]^_",  // 50
+    "`abcdefghijklmno",   // 60
+    "pqrstuvwxyz{|}~⌂",   // 70
+    "ÇüéâäàåçêëèïîìÄÅ",   // 80
+    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",   // 90
+    "áíóúñÑªº¿⌐¬½¼¡«»",   // A0
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",   // B0
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",   // C0
+    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",   // D0
+    "αßΓπΣσµτΦΘΩδ∞φε∩",   // E0
+    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",   // F0
+};
+
+// The glyphs one by one: each row cut at the start of every character.
+struct GlyphTable {
+  std::array<std::string_view, 256> glyphs;
+
+  GlyphTable() {
+    int byte = 0;
+    for (const std::string_view row : kRows) {
+      std::size_t start = 0;
+      while (start < row.size()) {
+        std::size_t end = start + 1;
+        while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+        glyphs[byte++] = row.substr(start, end - start);
+        start = end;
+      }
+    }
+  }
 };
 
 }  // namespace
 
 std::string_view Cp437Glyph(unsigned char byte) {
-  return kGlyphs[byte];
+  static const GlyphTable table;
+  return table.glyphs[byte];
 }
 
 }  // namespace zezirere::platform

@@ -74,7 +74,6 @@ class Converter {
 
 GlyphSet GlyphSet::Utf8() {
   GlyphSet set;
-  set.utf8_ = true;
   for (int byte = 0; byte < 256; ++byte) {
     set.drawn_[byte] = GlyphOf(Cp437Glyph(static_cast<unsigned char>(byte)), Form::kText);
     set.text_[byte] = set.drawn_[byte];
@@ -82,7 +81,8 @@ GlyphSet GlyphSet::Utf8() {
   return set;
 }
 
-GlyphSet GlyphSet::For(std::string_view character_set, bool terminal_lines) {
+GlyphSet GlyphSet::For(std::string_view character_set, bool terminal_lines,
+                       std::string_view line_letters) {
   if (IsUtf8(character_set)) return Utf8();
   GlyphSet set;
   Converter converter(character_set);
@@ -92,7 +92,9 @@ GlyphSet GlyphSet::For(std::string_view character_set, bool terminal_lines) {
     set.text_[byte] = CharacterGlyph(held != 0 ? static_cast<char>(held) : AsciiStandIn(byte));
     set.drawn_[byte] = set.text_[byte];
     if (held != 0 || !terminal_lines) continue;
-    if (const char line = DecLineDrawing(byte); line != 0) {
+    const char line = DecLineDrawing(byte);
+    const bool drawn = line_letters.empty() || line_letters.find(line) != std::string_view::npos;
+    if (line != 0 && drawn) {
       set.drawn_[byte] = CharacterGlyph(line, Form::kLineDrawing);
       set.draws_lines_ = true;
     } else if (byte == kFullBlock) {

@@ -29,11 +29,12 @@ class GlyphSet {
   // Code page 437's glyphs in UTF-8.
   static GlyphSet Utf8();
   // For the character set nl_langinfo(CODESET) names. With terminal_lines, the box and shade
-  // glyphs the set lacks are drawn with the terminal's DEC line drawing and the full block as a
-  // reversed space; text (the text display, line mode) only ever gets printable characters.
-  static GlyphSet For(std::string_view character_set, bool terminal_lines);
+  // glyphs the set lacks are drawn with the terminal's DEC line drawing (those of the letters
+  // given, or all) and the full block as a reversed space; text (the text display, line mode)
+  // only ever gets printable characters.
+  static GlyphSet For(std::string_view character_set, bool terminal_lines,
+                      std::string_view line_letters = {});
 
-  bool utf8() const { return utf8_; }
   // Whether any glyph is drawn with DEC line drawing.
   bool draws_lines() const { return draws_lines_; }
   // How the terminal display draws the byte in a screen cell.
@@ -45,7 +46,6 @@ class GlyphSet {
  private:
   GlyphSet() = default;
 
-  bool utf8_ = false;
   bool draws_lines_ = false;
   std::array<Glyph, 256> drawn_{};
   std::array<Glyph, 256> text_{};

@@ -5,20 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_modes.h"
-#include "platform/terminal/terminal_owner.h"
+#include "platform/process/signals.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace zezirere::platform {
 namespace {
 
 class StandardInputKeys : public KeySource {
  public:
-  explicit StandardInputKeys(int fd) : fd_(fd) {
+  StandardInputKeys(int fd, TerminalSession* session) : fd_(fd), session_(session) {
     struct stat info {};
     regular_file_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
     terminal_ = ::isatty(fd_) == 1;
-    modes_.Take(fd_);
   }
 
   // A key, once seen, stays waiting: nothing ever reads it.
@@ -35,15 +33,6 @@ class StandardInputKeys : public KeySource {
     if (::poll(&input, 1, timeout_ms) <= 0) return WaitResult::kWoken;
     return Remember(Probe());
   }
-
-  // A key typed before Ctrl-Z still counts, but must not reach the shell.
-  void Suspend() override {
-    KeyWaiting();
-    modes_.Give(true);
-  }
-  void Resume() override { modes_.Retake(); }
-  bool InForeground() const override { return !terminal_ || InForegroundOf(fd_); }
-  void Finish() override { modes_.Give(true); }
 
  private:
   WaitResult Remember(WaitResult result) {
@@ -84,17 +73,18 @@ class StandardInputKeys : public KeySource {
   }
 
   // A byte on a terminal is a key only in the foreground: in the background it is typed for the
-  // shell (the foreground may have passed without a signal), and the console looks again.
+  // shell (the foreground may have passed without a signal), and the session looks again.
   WaitResult KeyOfThisRun() {
-    if (!terminal_ || InForegroundOf(fd_)) return WaitResult::kKey;
-    NoteTerminalTaken();
+    if (!terminal_ || session_ == nullptr || session_->KeyboardInForeground()) {
+      return WaitResult::kKey;
+    }
     return WaitResult::kWoken;
   }
 
   int fd_;
+  TerminalSession* session_;
   bool regular_file_ = false;
   bool terminal_ = false;
-  KeyboardModes modes_;
   bool key_seen_ = false;
   bool input_ended_ = false;
 };
@@ -108,15 +98,13 @@ class NoKeys : public KeySource {
 
 }  // namespace
 
-std::unique_ptr<KeySource> MakeStandardInputKeys(int fd) {
-  return std::make_unique<StandardInputKeys>(fd);
+std::unique_ptr<KeySource> MakeStandardInputKeys(int fd, TerminalSession* session) {
+  return std::make_unique<StandardInputKeys>(fd, session);
 }
 
-std::unique_ptr<KeySource> MakeKeysFor(int input_fd, int output_fd) {
-  if (::isatty(input_fd) == 1 && !OwnsTerminal(input_fd, output_fd)) {
-    return std::make_unique<NoKeys>();
-  }
-  return MakeStandardInputKeys(input_fd);
+std::unique_ptr<KeySource> MakeKeysFor(int input_fd, bool keyboard_ours, TerminalSession& session) {
+  if (::isatty(input_fd) == 1 && !keyboard_ours) return std::make_unique<NoKeys>();
+  return MakeStandardInputKeys(input_fd, &session);
 }
 
 }  // namespace zezirere::platform

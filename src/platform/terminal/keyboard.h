@@ -4,6 +4,8 @@
 
 namespace zezirere::platform {
 
+class TerminalSession;
+
 // Where keys come from. The system only ever asks whether a key is waiting; no key is read.
 class KeySource {
  public:
@@ -15,25 +17,19 @@ class KeySource {
   // Blocks until a key is waiting, input has ended (no key can come), or a signal or the
   // timeout wakes it.
   virtual WaitResult Wait(int timeout_ms) = 0;
-  // Ctrl-Z hands the terminal modes back; the resume takes them again.
-  virtual void Suspend() {}
-  virtual void Resume() {}
-  // Whether keys may be read: a terminal only in its foreground, where a byte is the run's key;
-  // in the background it is what the user types for the shell.
-  virtual bool InForeground() const { return true; }
-  // The run ends: unread keys are discarded and the terminal modes restored.
+  // The run ends.
   virtual void Finish() {}
 };
 
-// Standard input: a terminal is put into non-canonical mode without echo for the run (signals
-// stay on); any other input counts a readable byte as a key and its end as no key.
-// On a terminal that is the run's own, a hang-up (the window closed, the line dropped) ends the
-// run as SIGHUP does.
-std::unique_ptr<KeySource> MakeStandardInputKeys(int fd);
+// Standard input: a readable byte is a key, its end no key. On a terminal (whose modes the
+// session has taken) a byte is a key only while the session finds the keyboard in the
+// foreground: in the background it is what the user types for the shell. A hang-up (the window
+// closed, the line dropped) ends the run as SIGHUP does.
+std::unique_ptr<KeySource> MakeStandardInputKeys(int fd, TerminalSession* session = nullptr);
 
 // The run's keys: standard input, unless it is a terminal that is not the run's own
-// (OwnsTerminal): that one is never touched, no key is ever waiting there and a wait for one
-// ends at once, as at the end of input.
-std::unique_ptr<KeySource> MakeKeysFor(int input_fd, int output_fd);
+// (keyboard_ours false): that one is never touched, no key is ever waiting there and a wait for
+// one ends at once, as at the end of input.
+std::unique_ptr<KeySource> MakeKeysFor(int input_fd, bool keyboard_ours, TerminalSession& session);
 
 }  // namespace zezirere::platform

@@ -1,33 +1,11 @@
 #include "platform/terminal/terminal_modes.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
-#include <string_view>
+#include <initializer_list>
 
 namespace zezirere::platform {
 namespace {
-
-constexpr std::string_view kScreenModeOn = "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view kScreenModeOff = "\x1b[0m\x1b[?7h\x1b[?25h";
-constexpr std::string_view kAsciiCharacterSet = "\x1b(B";
-
-// What the crash restore must undo, in storage a signal handler may read.
-volatile std::sig_atomic_t g_screen_fd = -1;
-volatile std::sig_atomic_t g_cursor_column = 1;
-volatile std::sig_atomic_t g_cursor_row = 1;
-volatile std::sig_atomic_t g_keyboard_fd = -1;
-termios g_keyboard_found{};
-termios g_keyboard_run{};
-volatile std::sig_atomic_t g_crash_restored = 0;
-
-// Async-signal-safe, like everything the crash restore calls.
-bool InForeground(int fd) {
-  const pid_t group = ::tcgetpgrp(fd);
-  return group <= 0 || group == ::getpgrp();
-}
 
 termios RunModes(const termios& saved) {
   termios modes = saved;
@@ -36,18 +14,6 @@ termios RunModes(const termios& saved) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
-}
-
-// Appends the decimal digits of a small positive number; usable in a signal handler.
-char* AppendNumber(char* out, int number) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0 && count < 11);
-  while (count > 0) *out++ = digits[--count];
-  return out;
 }
 
 // current with the run's change undone: each flag the run changed (found differs from run) goes
@@ -72,62 +38,50 @@ termios WithoutRunModes(termios current, const termios& found, const termios& ru
 }
 
 // Undoes the run's change on fd; false when there was nothing of it left to undo.
-bool UndoRunModes(int fd, const termios& found, const termios& run, int when) {
+bool UndoRunModes(int fd, const termios& found, const termios& run) {
   termios current{};
   if (::tcgetattr(fd, &current) != 0) return false;
   bool restored = false;
   const termios modes = WithoutRunModes(current, found, run, restored);
-  if (restored) ::tcsetattr(fd, when, &modes);
+  if (restored) ::tcsetattr(fd, TCSANOW, &modes);
   return restored;
 }
 
 }  // namespace
 
-std::string EnterScreenModeBytes(int fd) {
-  g_screen_fd = fd;
-  return std::string(kScreenModeOn);
+bool InForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group <= 0 || group == ::getpgrp();
 }
 
-std::string LeaveScreenModeBytes(int column, int row) {
-  g_screen_fd = -1;
-  char move[32];
-  std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
-  return std::string(kScreenModeOff) + move;
-}
-
-std::string LeaveScreenModeFromBackgroundBytes(int fd) {
-  g_screen_fd = -1;
+bool RestartStoppedOutput(int fd) {
   termios modes{};
-  if (::tcgetattr(fd, &modes) != 0 || (modes.c_lflag & TOSTOP) != 0) return {};
-  return std::string(kScreenModeOff);
+  if (::tcgetattr(fd, &modes) != 0 || (modes.c_iflag & IXON) == 0) return false;
+  termios without_flow_control = modes;
+  without_flow_control.c_iflag &= static_cast<tcflag_t>(~IXON);
+  ::tcsetattr(fd, TCSANOW, &without_flow_control);
+  ::tcsetattr(fd, TCSANOW, &modes);
+  return true;
 }
 
-void NoteScreenCursor(int column, int row) {
-  g_cursor_column = column;
-  g_cursor_row = row;
-}
-
-bool InForegroundOf(int fd) {
-  return InForeground(fd);
-}
-
-void KeyboardModes::Take(int fd) {
+void KeyboardModes::Take(int fd, void (*published)(const KeyboardModes*)) {
   if (taken_) return;
   fd_ = fd;
+  published_ = published;
   if (::isatty(fd) != 1 || !InForeground(fd)) return;
   termios found{};
   if (::tcgetattr(fd, &found) != 0) return;
   found_ = found;
   run_ = RunModes(found);
-  Publish();
+  if (published_ != nullptr) published_(this);
   taken_ = ::tcsetattr(fd_, TCSANOW, &run_) == 0;
-  if (!taken_) g_keyboard_fd = -1;
+  if (!taken_ && published_ != nullptr) published_(nullptr);
 }
 
 void KeyboardModes::Retake() {
   if (fd_ < 0) return;
   if (!taken_) {
-    Take(fd_);
+    Take(fd_, published_);
     return;
   }
   // Still taken: the stop could not be caught (SIGSTOP), so nothing was given back before it.
@@ -138,57 +92,23 @@ void KeyboardModes::Retake() {
   bool restored = false;
   found_ = WithoutRunModes(current, found_, run_, restored);
   run_ = RunModes(found_);
-  Publish();
+  if (published_ != nullptr) published_(this);
   ::tcsetattr(fd_, TCSANOW, &run_);
 }
 
 void KeyboardModes::Give(bool discard_unread) {
   if (!taken_) return;
   taken_ = false;
-  g_keyboard_fd = -1;
+  if (published_ != nullptr) published_(nullptr);
   if (!InForeground(fd_)) return;
   // At once, not once the output has drained: a terminal holding its output back (Ctrl-S) must
   // not keep the run from ending. When nothing of the run's change is left, someone else has
   // taken the keyboard since, and what is typed is theirs.
-  if (UndoRunModes(fd_, found_, run_, TCSANOW) && discard_unread) ::tcflush(fd_, TCIFLUSH);
+  if (UndoRunModes(fd_, found_, run_) && discard_unread) ::tcflush(fd_, TCIFLUSH);
 }
 
-// What the crash restore needs, published before the modes change.
-void KeyboardModes::Publish() {
-  g_keyboard_fd = -1;
-  g_keyboard_found = found_;
-  g_keyboard_run = run_;
-  g_keyboard_fd = fd_;
-}
-
-void RestoreTerminalAfterCrash() {
-  if (g_crash_restored != 0) return;
-  g_crash_restored = 1;
-  const int screen_fd = g_screen_fd;
-  if (screen_fd >= 0 && InForeground(screen_fd)) {
-    char bytes[64];
-    char* out = bytes;
-    // A crash in the middle of a frame may leave the terminal in its line-drawing set.
-    for (const char c : kAsciiCharacterSet) *out++ = c;
-    for (const char c : kScreenModeOff) *out++ = c;
-    *out++ = '\x1b';
-    *out++ = '[';
-    out = AppendNumber(out, g_cursor_row);
-    *out++ = ';';
-    out = AppendNumber(out, g_cursor_column);
-    *out++ = 'H';
-    // Not into a terminal that holds its output back: the process must still end.
-    pollfd room{screen_fd, POLLOUT, 0};
-    if (::poll(&room, 1, 100) == 1 && (room.revents & POLLOUT) != 0) {
-      [[maybe_unused]] const ssize_t ignored =
-          ::write(screen_fd, bytes, static_cast<std::size_t>(out - bytes));
-    }
-  }
-  const int keyboard_fd = g_keyboard_fd;
-  if (keyboard_fd >= 0 && InForeground(keyboard_fd) &&
-      UndoRunModes(keyboard_fd, g_keyboard_found, g_keyboard_run, TCSANOW)) {
-    ::tcflush(keyboard_fd, TCIFLUSH);
-  }
+void UndoKeyboardModes(int fd, const termios& found, const termios& run) {
+  if (InForeground(fd) && UndoRunModes(fd, found, run)) ::tcflush(fd, TCIFLUSH);
 }
 
 }  // namespace zezirere::platform

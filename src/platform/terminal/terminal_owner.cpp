@@ -31,9 +31,12 @@ bool SameTerminal(int input_fd, int output_fd) {
   return false;
 }
 
+// /dev/tty opens only for a process with a controlling terminal (ENXIO without); where it is
+// missing altogether (a chroot or container without it, ENOENT) no terminal can be found so
+// either, and the run's is asked of the system as with none.
 bool HasControllingTerminal() {
   const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0) return errno != ENXIO;
+  if (terminal < 0) return errno != ENXIO && errno != ENOENT;
   ::close(terminal);
   return true;
 }
@@ -50,14 +53,19 @@ bool HeldByNoSession(int fd) {
   struct sigaction saved {};
   // Children of a process that ignores SIGCHLD leave no exit status to read.
   ::sigaction(SIGCHLD, &default_action, &saved);
+  // While the child holds the terminal, a Ctrl-C, Ctrl-Z or Ctrl-\ typed there would go to it,
+  // its only foreground: every signal is blocked in the child from its first instruction on.
+  sigset_t all{};
+  sigset_t before{};
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
   const pid_t child = ::fork();
   if (child == 0) {
-    // Letting go of the terminal sends its foreground, the child alone, a hang-up.
-    ::signal(SIGHUP, SIG_IGN);
     const bool taken = ::setsid() >= 0 && ::ioctl(fd, TIOCSCTTY, 0) == 0;
     if (taken) ::ioctl(fd, TIOCNOTTY);
     ::_exit(taken ? 0 : 1);
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   int status = 0;
   bool none = false;
   if (child > 0) {

@@ -7,7 +7,7 @@ namespace zezirere::platform {
 // the same terminal, and it is the run's controlling terminal or, where the run has none, a
 // terminal that no session holds. Anywhere else (output to a file or a pager, a terminal that
 // belongs to another session, as after setsid) the keys typed there are another program's.
-// Whether the run is in the terminal's foreground is asked anew at each use (InForegroundOf).
+// Whether the run is in the terminal's foreground is asked anew at each use (InForeground).
 bool OwnsTerminal(int input_fd, int output_fd);
 
 }  // namespace zezirere::platform

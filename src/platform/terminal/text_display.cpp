@@ -1,41 +1,12 @@
 #include <poll.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/display.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/output_writer.h"
 
 namespace zezirere::platform {
-
-// A write into a pipe whose reader has stopped reading blocks until a signal interrupts it. Once
-// the run is asked to end, a write waits for room first, and a piece that fits whatever room
-// there is (a pipe takes PIPE_BUF bytes at once when it has room); what gets no room in the short
-// while the ending run's writes share is dropped, so that the run never stays blocked there.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t piece = bytes.size();
-    if (EndRequested()) {
-      if (!RoomBeforeTheEnd(fd)) return false;
-      piece = std::min<std::size_t>(piece, PIPE_BUF);
-    }
-    const ssize_t n = ::write(fd, bytes.data(), piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd wait{fd, POLLOUT, 0};
-      ::poll(&wait, 1, 1000);
-      continue;
-    }
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 std::string ScreenAsText(const ScreenModel& screen, const GlyphSet& glyphs) {
   std::vector<std::string> lines;
@@ -73,7 +44,7 @@ class TextDisplay : public Display {
 
  private:
   void Send(const std::string& text) {
-    if (!gone_) gone_ = !WriteAll(fd_, text);
+    if (!gone_) gone_ = WriteOut(fd_, text) != Written::kAll;
   }
 
   // A pipe whose reader has closed it reports an error to poll; a file never does.

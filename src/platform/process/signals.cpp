@@ -1,10 +1,10 @@
-#include "platform/terminal/signals.h"
+#include "platform/process/signals.h"
 
 #include <signal.h>
+#include <sys/time.h>
 
 #include <csignal>
-
-#include "platform/terminal/terminal_modes.h"
+#include <initializer_list>
 
 namespace zezirere::platform {
 namespace {
@@ -16,13 +16,52 @@ volatile std::sig_atomic_t g_resizes = 0;
 volatile std::sig_atomic_t g_any = 0;
 volatile std::sig_atomic_t g_continue_count = 0;
 volatile std::sig_atomic_t g_end_requested = 0;
+volatile std::sig_atomic_t g_writing = 0;
+volatile std::sig_atomic_t g_kicking = 0;
 bool g_stop_handled = false;
 bool g_hang_up_handled = false;
+void (*volatile g_crash_restore)() = nullptr;
+
+// How often a write in progress is woken once the run is asked to end.
+constexpr suseconds_t kKickMicroseconds = 50'000;
+
+void Handle(int signal_number, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+void SetKickTimer(suseconds_t microseconds) {
+  itimerval timer{};
+  timer.it_value.tv_usec = microseconds;
+  timer.it_interval.tv_usec = microseconds;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void StopKicking() {
+  g_kicking = 0;
+  SetKickTimer(0);
+}
+
+// Interrupts the write in progress (no SA_RESTART) and stops once no write is.
+void OnKick(int) {
+  if (g_writing == 0) StopKicking();
+}
+
+// The run is ending: SIGALRM from now on only wakes the writes.
+void KickTheWrite() {
+  Handle(SIGALRM, OnKick);
+  g_kicking = 1;
+  SetKickTimer(kKickMicroseconds);
+}
 
 void OnEndSignal(int signal_number) {
   if (g_end_signal == 0) g_end_signal = signal_number;
   g_end_requested = 1;
   g_any = 1;
+  if (g_writing != 0) KickTheWrite();
 }
 
 void OnStop(int) {
@@ -44,17 +83,9 @@ void OnResize(int) {
 // SA_RESETHAND has put the default action back: raising again ends the process as the signal
 // means to, once this handler returns (a fault simply happens again).
 void OnFatal(int signal_number) {
-  RestoreTerminalAfterCrash();
+  RunCrashRestore();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
-}
-
-void Handle(int signal_number, void (*handler)(int), int flags = 0) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  ::sigaction(signal_number, &action, nullptr);
 }
 
 bool IgnoredAtStart(int signal_number) {
@@ -64,9 +95,14 @@ bool IgnoredAtStart(int signal_number) {
 
 // Faults: always caught, whatever the parent left.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-// Other signals whose default ends the process at once; caught unless ignored at start.
-constexpr int kSuddenEndSignals[] = {SIGQUIT, SIGXCPU,   SIGALRM, SIGUSR1,
-                                     SIGUSR2, SIGVTALRM, SIGPROF};
+// Other signals whose default ends the process at once; caught unless ignored at start. The
+// real-time signals come on top.
+constexpr int kSuddenEndSignals[] = {SIGQUIT,   SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2,
+                                     SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
+
+void HandleSuddenEnd(int signal_number) {
+  if (!IgnoredAtStart(signal_number)) Handle(signal_number, OnFatal, SA_RESETHAND);
+}
 
 }  // namespace
 
@@ -85,9 +121,16 @@ void InstallSignalHandlers() {
   Handle(SIGPIPE, SIG_IGN);
   Handle(SIGXFSZ, SIG_IGN);
   for (const int crash : kCrashSignals) Handle(crash, OnFatal, SA_RESETHAND);
-  for (const int sudden : kSuddenEndSignals) {
-    if (!IgnoredAtStart(sudden)) Handle(sudden, OnFatal, SA_RESETHAND);
-  }
+  for (const int sudden : kSuddenEndSignals) HandleSuddenEnd(sudden);
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) HandleSuddenEnd(real_time);
+}
+
+void SetCrashRestore(void (*restore)()) {
+  g_crash_restore = restore;
+}
+
+void RunCrashRestore() {
+  if (void (*const restore)() = g_crash_restore; restore != nullptr) restore();
 }
 
 bool TakeAnySignal() {
@@ -126,17 +169,23 @@ bool TakeResize() {
   return true;
 }
 
-void NoteTerminalTaken() {
-  g_continued = 1;
-  g_any = 1;
-}
-
 void ForgetPendingSignals() {
   g_any = 0;
   g_end_signal = 0;
   g_stop_requests = 0;
   g_continued = 0;
   g_resizes = 0;
+}
+
+// A request to end that came before the write began wakes it too: the timer runs from the start.
+BlockingWrite::BlockingWrite() {
+  g_writing = 1;
+  if (g_end_requested != 0) KickTheWrite();
+}
+
+BlockingWrite::~BlockingWrite() {
+  g_writing = 0;
+  if (g_kicking != 0) StopKicking();
 }
 
 void StopForCtrlZ() {

@@ -2,11 +2,17 @@
 
 namespace zezirere::platform {
 
-// The signals a run reacts to. Handlers only record the signal; the console acts on it at its
-// next operation, outside the handler. Crash signals (and the other signals that would end the
-// process on the spot, such as Ctrl-\) run the one fixed terminal restore and re-raise.
-// A signal that was ignored when the program started stays ignored (nohup, background jobs).
+// The signals a run reacts to, process-wide. Handlers only record the signal; the console acts
+// on it at its next operation, outside the handler. Crash signals, and every other signal whose
+// default would end the process on the spot (Ctrl-\, SIGUSR1, SIGPWR, the real-time signals,
+// ...), run the one fixed terminal restore and re-raise. A signal that was ignored when the
+// program started stays ignored (nohup, background jobs).
 void InstallSignalHandlers();
+// The one fixed restore the crash handler runs; set by whoever changes the terminal, and
+// async-signal-safe. Without one a crash restores nothing.
+void SetCrashRestore(void (*restore)());
+// Runs that restore, as a crash signal does (the run ends without unwinding).
+void RunCrashRestore();
 
 // True when any of the signals below was recorded since the last call (or since
 // ForgetPendingSignals); the others are worth asking only then.
@@ -25,12 +31,19 @@ bool TakeStopRequest();
 bool TakeContinued();
 // True once for every terminal resize not yet handled.
 bool TakeResize();
-// The terminal was found in another job's foreground with no signal to say so (the job that
-// held it ended, and the shell took it back): the console looks again at its next operation,
-// as after a continue.
-void NoteTerminalTaken();
 // Forgets every recorded signal once the run has acted on it.
 void ForgetPendingSignals();
+
+// A write that may block is in progress: a request to end that lands from here on, even just
+// before the write has begun, still wakes it (a timer interrupts it at short intervals until
+// the write is over), so that it can give way.
+class BlockingWrite {
+ public:
+  BlockingWrite();
+  ~BlockingWrite();
+  BlockingWrite(const BlockingWrite&) = delete;
+  BlockingWrite& operator=(const BlockingWrite&) = delete;
+};
 
 // Stops the process as Ctrl-Z asks (the terminal already handed back); returns once continued.
 void StopForCtrlZ();

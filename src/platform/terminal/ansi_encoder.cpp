@@ -1,0 +1,181 @@
+#include "platform/terminal/ansi_encoder.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace zezirere::platform {
+namespace {
+
+constexpr std::string_view kScreenModeOn = "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kScreenModeOff = "\x1b[0m\x1b[?7h\x1b[?25h";
+// The G0 character sets: DEC special graphics for the line-drawing glyphs, and ASCII.
+constexpr std::string_view kDecLineSet = "\x1b(0";
+constexpr std::string_view kAsciiSet = "\x1b(B";
+
+// DOS colour numbers run blue-green-red from the low bit, ANSI red-green-blue.
+constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Rgb {
+  int red, green, blue;
+};
+// The VGA text-mode palette; colour 6 is brown, not dark yellow.
+constexpr std::array<Rgb, 16> kVgaPalette = {{{0, 0, 0},
+                                              {0, 0, 170},
+                                              {0, 170, 0},
+                                              {0, 170, 170},
+                                              {170, 0, 0},
+                                              {170, 0, 170},
+                                              {170, 85, 0},
+                                              {170, 170, 170},
+                                              {85, 85, 85},
+                                              {85, 85, 255},
+                                              {85, 255, 85},
+                                              {85, 255, 255},
+                                              {255, 85, 85},
+                                              {255, 85, 255},
+                                              {255, 255, 85},
+                                              {255, 255, 255}}};
+
+// A cell's colours as sent: its attribute, and whether its glyph is drawn in reverse video.
+constexpr int kReversed = 0x100;
+
+std::string AnsiColourCodes(int drawn_attribute, bool vga) {
+  const int foreground = drawn_attribute & 0x0F;
+  const int background = (drawn_attribute >> 4) & 0x07;
+  const char* blink = (drawn_attribute & 0x80) ? ";5" : "";
+  const char* reverse = (drawn_attribute & kReversed) ? ";7" : "";
+  char codes[64];
+  if (vga) {
+    const Rgb& f = kVgaPalette[foreground];
+    const Rgb& b = kVgaPalette[background];
+    std::snprintf(codes, sizeof codes, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%d%s%sm", f.red, f.green,
+                  f.blue, b.red, b.green, b.blue, blink, reverse);
+    return codes;
+  }
+  const int foreground_code =
+      foreground < 8 ? 30 + kDosToAnsi[foreground] : 90 + kDosToAnsi[foreground - 8];
+  std::snprintf(codes, sizeof codes, "\x1b[0;%d;%d%s%sm", foreground_code,
+                40 + kDosToAnsi[background], blink, reverse);
+  return codes;
+}
+
+// Without colours, as a DOS monochrome adapter showed a colour picture: bright foregrounds in
+// bold, cyan ones (the values beside the white labels) underlined as well, light backgrounds
+// (green, cyan, brown, grey: the banner, the status box) in reverse video.
+std::string MonochromeCodes(int drawn_attribute) {
+  const int foreground = drawn_attribute & 0x0F;
+  const int background = (drawn_attribute >> 4) & 0x07;
+  const bool light_background = background == 2 || background == 3 || background >= 6;
+  const bool reverse = light_background != ((drawn_attribute & kReversed) != 0);
+  std::string codes = "\x1b[0";
+  if (foreground >= 8) codes += ";1";
+  if ((foreground & 0x07) == 3) codes += ";4";
+  if (drawn_attribute & 0x80) codes += ";5";
+  if (reverse) codes += ";7";
+  return codes + "m";
+}
+
+std::string ColourCodes(int drawn_attribute, TerminalCaps::Colours colours) {
+  switch (colours) {
+    case TerminalCaps::Colours::kNone:
+      return MonochromeCodes(drawn_attribute);
+    case TerminalCaps::Colours::kVga24Bit:
+      return AnsiColourCodes(drawn_attribute, true);
+    case TerminalCaps::Colours::kAnsi:
+      break;
+  }
+  return AnsiColourCodes(drawn_attribute, false);
+}
+
+std::string MoveCursor(int column, int row) {
+  char codes[32];
+  std::snprintf(codes, sizeof codes, "\x1b[%d;%dH", row, column);
+  return codes;
+}
+
+std::string_view EnterLines(const TerminalCaps& caps) {
+  return caps.lines == TerminalCaps::Lines::kDescribed ? std::string_view(caps.enter_lines)
+                                                       : kDecLineSet;
+}
+
+std::string_view LeaveLines(const TerminalCaps& caps) {
+  switch (caps.lines) {
+    case TerminalCaps::Lines::kNone:
+      return {};
+    case TerminalCaps::Lines::kDescribed:
+      return caps.leave_lines;
+    case TerminalCaps::Lines::kDec:
+      break;
+  }
+  return kAsciiSet;
+}
+
+// The byte that draws a DEC line-drawing letter on this terminal.
+char LineLetter(const TerminalCaps& caps, char letter) {
+  if (caps.lines != TerminalCaps::Lines::kDescribed) return letter;
+  const char mapped = caps.line_letters[static_cast<unsigned char>(letter) & 0x7F];
+  return mapped != 0 ? mapped : letter;
+}
+
+// From the cursor to the end of the screen, in the colours in force: the terminal's own.
+constexpr std::string_view kEraseBelow = "\x1b[J";
+
+}  // namespace
+
+std::string EnterScreenBytes(const TerminalCaps& caps) {
+  std::string bytes(kScreenModeOn);
+  if (caps.lines == TerminalCaps::Lines::kDescribed) bytes += caps.enable_lines;
+  return bytes;
+}
+
+std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps& caps,
+                        const GlyphSet& glyphs) {
+  std::string frame;
+  int next_column = -1;
+  int next_row = -1;
+  int attribute = -1;
+  bool line_drawing = false;
+  for (const DrawnCell& drawn : cells) {
+    if (drawn.column != next_column || drawn.row != next_row) {
+      frame += MoveCursor(drawn.column, drawn.row);
+    }
+    const GlyphSet::Glyph& glyph = glyphs.Drawn(drawn.cell.character);
+    const int drawn_attribute =
+        drawn.cell.attribute | (glyph.form == GlyphSet::Form::kReversedSpace ? kReversed : 0);
+    if (drawn_attribute != attribute) {
+      attribute = drawn_attribute;
+      frame += ColourCodes(drawn_attribute, caps.colours);
+    }
+    const bool line = glyph.form == GlyphSet::Form::kLineDrawing;
+    if (line != line_drawing) frame += line ? EnterLines(caps) : LeaveLines(caps);
+    line_drawing = line;
+    if (line) {
+      frame += LineLetter(caps, glyph.text()[0]);
+    } else {
+      frame += glyph.text();
+    }
+    next_column = drawn.column + 1;
+    next_row = drawn.row;
+  }
+  if (line_drawing) frame += LeaveLines(caps);
+  return frame;
+}
+
+std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row) {
+  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(column, row) +
+         std::string(kEraseBelow);
+}
+
+std::string LeaveScreenFromBackgroundBytes(const TerminalCaps&) {
+  return std::string(kScreenModeOff);
+}
+
+CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int column, int row) {
+  CrashBytes crash;
+  const std::string bytes = LeaveScreenBytes(caps, column, row);
+  crash.size = bytes.copy(crash.bytes, sizeof crash.bytes);
+  return crash;
+}
+
+}  // namespace zezirere::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/frame_diff.h"
+#include "platform/terminal/glyph_set.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace zezirere::platform {
+
+// The bytes a terminal of the given capabilities is sent: the only place that knows escape
+// sequences. Pure functions, no terminal needed.
+
+// Screen mode taken: cursor hidden, autowrap off (so drawing cell (80, 25) never scrolls),
+// colours reset, the screen cleared, the line-drawing set enabled where the terminal asks so.
+std::string EnterScreenBytes(const TerminalCaps& caps);
+
+// The cells in explicit colours, never the terminal's defaults, so that a light terminal theme
+// still shows the DOS picture; colour codes only where they change, cursor moves only where
+// cells are not adjacent. No frame leaves the terminal in its line-drawing set: what follows it
+// may be the shell's.
+std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps& caps,
+                        const GlyphSet& glyphs);
+
+// The terminal put back as it was found: the line-drawing set left (in case a frame was cut
+// short), colours reset, autowrap on, the cursor shown and put at (column, row) of the terminal,
+// and from there down the rows erased in the terminal's own colours, so that what the shell
+// writes next stands in the user's theme while the picture above stays.
+std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row);
+
+// The same for a terminal the run lost to another job without handing it back (a stop that
+// cannot be caught): the cursor and the rows stay as the shell has them.
+std::string LeaveScreenFromBackgroundBytes(const TerminalCaps& caps);
+
+// LeaveScreenBytes made ahead into a fixed buffer, for the crash restore to send as it is.
+struct CrashBytes {
+  char bytes[96];
+  std::size_t size = 0;
+};
+CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int column, int row);
+
+}  // namespace zezirere::platform
