@@ -87,7 +87,8 @@ void OpenNumberFile(TextFileWriter& file) {
   }
   CreatingRun = true;
   PairCounterRow = 10;
-  file.Create(kFileName);
+  // The numbers and names of the database: no more readable than the database.
+  file.Create(kFileName, search::UserFile.permissions());
   for (const std::string& line : DescriptionBlock(CreatedStamp)) file.WriteLine(line);
 }
 

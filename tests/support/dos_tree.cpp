@@ -65,6 +65,15 @@ bool DosTree::Exists(const std::string& relative) const {
   return std::filesystem::exists(HostPath(relative));
 }
 
+void DosTree::OpenToEveryone() const {
+  namespace fs = std::filesystem;
+  const auto open = fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write;
+  fs::permissions(root_, open);
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (entry.is_directory()) fs::permissions(entry.path(), open);
+  }
+}
+
 void DosTree::Enter(const std::string& relative) const {
   MakeDirectory(relative);
   if (::chdir(HostPath(relative).c_str()) != 0) throw std::runtime_error("chdir failed");
