@@ -1,9 +1,13 @@
 #include "probe/can_open_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/dos_tree.h"
+#include "support/file_holder.h"
 #include "support/test_console.h"
 
 namespace zezirere::probe {
@@ -53,6 +57,34 @@ TEST(CanOpenFile, TenThousandProbesLeaveNoDescriptorOpen) {
   const int before = OpenDescriptors();
   for (int i = 0; i < 10000; ++i) ASSERT_TRUE(CanOpenFile("FILE.DAT"));
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The run's own descriptors and locks are no node's, however it holds the file.
+TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
+  testing::DosTree tree;
+  tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
+  tree.Enter("WC/DATA");
+  testing::StartTestConsole();
+  const int fd = ::open(tree.HostPath("WC/DATA/ALLUSERS.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_TRUE(CanOpenFile("allusers.dat"));
+  ::close(fd);
+  EXPECT_EQ(testing::LineModeOutput(), "");
+}
+
+// Only the BBS's own record files are looked at for holders.
+TEST(CanOpenFile, OtherFilesHeldElsewhereStillOpen) {
+  testing::DosTree tree;
+  tree.WriteText("WC/FILE.DAT", "x");
+  tree.Enter("WC");
+  testing::StartTestConsole();
+  const testing::FileHolder holder(tree.HostPath("WC/FILE.DAT"), testing::Hold::kReadsAndWrites);
+  EXPECT_TRUE(CanOpenFile("FILE.DAT"));
+  EXPECT_EQ(testing::LineModeOutput(), "");
 }
 
 }  // namespace
