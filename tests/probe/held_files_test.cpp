@@ -8,9 +8,7 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "bbs_records.h"
 #include "support/dos_tree.h"
 #include "support/file_holder.h"
 #include "support/run_binary.h"
@@ -33,19 +31,6 @@ constexpr const char* kNodesLine = "You must take down all nodes before running 
 constexpr const char* kDirectoryLine =
     "You must run ZEZIrere from your \\RIZAZORI\\ directory...\n";
 
-// Two users on one voice number: a run that goes ahead writes both files.
-std::vector<tools::UserFields> OnePair() {
-  std::vector<tools::UserFields> users(2);
-  users[0].name = "Ann Able";
-  users[1].name = "Bob Baker";
-  users[0].password = "first";
-  users[1].password = "second";
-  users[0].id = 1;
-  users[1].id = 2;
-  users[0].voice = users[1].voice = "555-123-4567";
-  return users;
-}
-
 BinaryRun RunIn(const DosTree& tree, bool unprivileged = false) {
   BinaryOptions options;
   options.directory = tree.HostPath("WC/ZEZIRERE");
@@ -54,17 +39,18 @@ BinaryRun RunIn(const DosTree& tree, bool unprivileged = false) {
   return testing::RunProgram(options);
 }
 
-void ExpectRefused(const DosTree& tree, const BinaryRun& run, const std::string& refusal) {
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, kDeniedLine + refusal);
-  EXPECT_FALSE(tree.Exists(kLog));
-  EXPECT_FALSE(tree.Exists(kDup));
-}
-
-void ExpectRunThrough(const DosTree& tree, const BinaryRun& run) {
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(tree.Exists(kLog));
-  EXPECT_TRUE(tree.Exists(kDup));
+// Refused: the probe's line, the refusal, exit code 1 and no file written. Otherwise the run goes
+// through and writes both files.
+void ExpectOutcome(const DosTree& tree, const BinaryRun& run, bool refused,
+                   const std::string& refusal) {
+  if (refused) {
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, kDeniedLine + refusal);
+  } else {
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+  }
+  EXPECT_EQ(tree.Exists(kLog), !refused);
+  EXPECT_EQ(tree.Exists(kDup), !refused);
 }
 
 struct HolderCase {
@@ -95,14 +81,9 @@ class HeldDatabase : public ::testing::TestWithParam<HolderCase> {};
 
 TEST_P(HeldDatabase, IsRefusedAsARunningNodeAndNothingIsWritten) {
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(testing::OnePair());
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold);
-  const BinaryRun run = RunIn(tree);
-  if (GetParam().node) {
-    ExpectRefused(tree, run, kNodesLine);
-  } else {
-    ExpectRunThrough(tree, run);
-  }
+  ExpectOutcome(tree, RunIn(tree), GetParam().node, kNodesLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldDatabase, ::testing::ValuesIn(kHolders), CaseName);
@@ -113,14 +94,9 @@ class HeldConfiguration : public ::testing::TestWithParam<HolderCase> {};
 // nothing: the probe's line, then the directory message.
 TEST_P(HeldConfiguration, IsRefusedWithTheDirectoryMessage) {
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(testing::OnePair());
   const FileHolder holder(tree.HostPath(kConfig), GetParam().hold, 4561);
-  const BinaryRun run = RunIn(tree);
-  if (GetParam().node) {
-    ExpectRefused(tree, run, kDirectoryLine);
-  } else {
-    ExpectRunThrough(tree, run);
-  }
+  ExpectOutcome(tree, RunIn(tree), GetParam().node, kDirectoryLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldConfiguration, ::testing::ValuesIn(kHolders), CaseName);
@@ -128,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldConfiguration, ::testing::ValuesIn(kHolder
 // The files the run writes are its own: another process reading or writing them is no node.
 TEST(HeldFiles, TheRunsOwnFilesHeldElsewhereRefuseNothing) {
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(testing::OnePair());
   tree.WriteText(kDup, "");
   tree.WriteText(kLog, "");
   const FileHolder number_file(tree.HostPath(kDup), Hold::kReadsAndWrites);
   const FileHolder report(tree.HostPath(kLog), Hold::kFlock);
-  ExpectRunThrough(tree, RunIn(tree));
+  ExpectOutcome(tree, RunIn(tree), false, "");
 }
 
 class HeldByRoot : public ::testing::TestWithParam<HolderCase> {};
@@ -144,17 +120,12 @@ TEST_P(HeldByRoot, SeenByNobodyThroughItsLocksOnly) {
   if (::geteuid() != 0) GTEST_SKIP() << "the holder must run as root";
   if (!testing::CanRunUnprivileged()) GTEST_SKIP() << "setpriv cannot run as nobody here";
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(testing::OnePair());
   tree.OpenToEveryone();
   ASSERT_EQ(::chmod(tree.HostPath("WC/ZEZIRERE").c_str(), 0777), 0);
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold);
-  const BinaryRun run = RunIn(tree, /*unprivileged=*/true);
   const bool locked = GetParam().hold != Hold::kWrites && GetParam().hold != Hold::kReadsAndWrites;
-  if (GetParam().node && locked) {
-    ExpectRefused(tree, run, kNodesLine);
-  } else {
-    ExpectRunThrough(tree, run);
-  }
+  ExpectOutcome(tree, RunIn(tree, /*unprivileged=*/true), GetParam().node && locked, kNodesLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByRoot, ::testing::ValuesIn(kHolders), CaseName);

@@ -7,9 +7,7 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "bbs_records.h"
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
 
@@ -21,16 +19,6 @@ using ::zezirere::testing::DosTree;
 
 constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
 constexpr const char* kDup = "WC/ZEZIRERE/rizazori.dup";
-
-std::vector<tools::UserFields> OnePair() {
-  std::vector<tools::UserFields> users(2);
-  users[0].name = "Ann Able";
-  users[1].name = "Bob Baker";
-  users[0].id = 1;
-  users[1].id = 2;
-  users[0].voice = users[1].voice = "555-123-4567";
-  return users;
-}
 
 BinaryRun RunWithUmask(const DosTree& tree, const std::string& umask, bool unprivileged = false) {
   ::zezirere::testing::BinaryOptions options;
@@ -66,7 +54,7 @@ class CreatedFiles : public ::testing::TestWithParam<CreatedCase> {};
 
 TEST_P(CreatedFiles, GetAtMostTheDatabasesPermissionsAndTheUmask) {
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(::zezirere::testing::OnePair());
   SetPermissions(tree, "WC/DATA/ALLUSERS.DAT", GetParam().database);
   const BinaryRun run = RunWithUmask(tree, GetParam().umask);
   ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -91,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CreatedFiles, AreWrittenAgainByTheNextRunOverAReadOnlyDatabase) {
   if (!::zezirere::testing::CanRunUnprivileged()) GTEST_SKIP() << "setpriv cannot run as nobody";
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(::zezirere::testing::OnePair());
   tree.OpenToEveryone();
   SetPermissions(tree, "WC/ZEZIRERE", 0777);
   SetPermissions(tree, "WC/DATA/ALLUSERS.DAT", 0444);
@@ -106,7 +94,7 @@ TEST(CreatedFiles, AreWrittenAgainByTheNextRunOverAReadOnlyDatabase) {
 // their permissions, found by any letter case.
 TEST(ExistingFiles, KeepTheirPermissions) {
   DosTree tree;
-  tree.WriteBbs(OnePair());
+  tree.WriteBbs(::zezirere::testing::OnePair());
   SetPermissions(tree, "WC/DATA/ALLUSERS.DAT", 0600);
   tree.WriteText("WC/ZEZIRERE/ZEZIRERE.LOG", "an earlier report\r\n");
   tree.WriteText(kDup, "");

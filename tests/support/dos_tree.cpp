@@ -86,4 +86,16 @@ void DosTree::WriteBbs(const std::vector<tools::UserFields>& users,
   Enter("WC/ZEZIRERE");
 }
 
+std::vector<tools::UserFields> OnePair() {
+  std::vector<tools::UserFields> users(2);
+  users[0].name = "Ann Able";
+  users[1].name = "Bob Baker";
+  users[0].password = "first";
+  users[1].password = "second";
+  users[0].id = 1;
+  users[1].id = 2;
+  users[0].voice = users[1].voice = "555-123-4567";
+  return users;
+}
+
 }  // namespace zezirere::testing

@@ -46,4 +46,7 @@ class DosTree {
   std::string previous_directory_;
 };
 
+// Two users on one voice number: a run that goes through writes a pair into both files.
+std::vector<tools::UserFields> OnePair();
+
 }  // namespace zezirere::testing
