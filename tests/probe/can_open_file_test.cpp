@@ -76,6 +76,25 @@ TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
   EXPECT_EQ(testing::LineModeOutput(), "");
 }
 
+// A node that starts after the run's first probe of the file is not seen, as on DOS, until the
+// next run.
+TEST(CanOpenFile, ARecordFileIsLookedAtOnceInARun) {
+  testing::DosTree tree;
+  tree.WriteText("WC/MAKEWILD.DAT", std::string(4561, 'x'));
+  tree.Enter("WC");
+  testing::StartTestConsole();
+  ResetProbeState();
+  ASSERT_TRUE(CanOpenFile("MAKEWILD.DAT"));
+  const testing::FileHolder node(tree.HostPath("WC/MAKEWILD.DAT"), testing::Hold::kReadsAndWrites);
+  EXPECT_TRUE(CanOpenFile("C:\\WC\\Makewild.dat"));
+  EXPECT_EQ(testing::LineModeOutput(), "");
+  ResetProbeState();
+  int code = 0;
+  EXPECT_FALSE(CanOpenFile("makewild.dat", &code));
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(testing::LineModeOutput(), "File access denied\n");
+}
+
 // Only the BBS's own record files are looked at for holders.
 TEST(CanOpenFile, OtherFilesHeldElsewhereStillOpen) {
   testing::DosTree tree;
