@@ -59,8 +59,9 @@ void TextFileWriter::Create(std::string_view dos_name, unsigned permissions) {
   const int code = file_.Open(dos_name, HostFile::Mode::kWrite, permissions);
   if (code != 0) FailOnFile(code, "create", dos_name_);
   struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0)
+  if (::fstat(file_.fd(), &info) != 0) {
     FailOnFile(DosCodeFromErrno(errno, true), "create", dos_name_);
+  }
   if (info.st_size == 0) return;
   if (const int cut = CutTo(file_.fd(), 0); cut != 0) FailOnFile(cut, "create", dos_name_);
 }
@@ -73,8 +74,9 @@ void TextFileWriter::OpenForAppend(std::string_view dos_name) {
   if (code != 0) FailOnFile(code, "append to", dos_name_);
 
   struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0)
+  if (::fstat(file_.fd(), &info) != 0) {
     FailOnFile(DosCodeFromErrno(errno, true), "append to", dos_name_);
+  }
   size_ = info.st_size;
   const std::int64_t tail_start = size_ > 128 ? size_ - 128 : 0;
   std::string tail(static_cast<std::size_t>(size_ - tail_start), '\0');
@@ -151,12 +153,13 @@ void TextFileWriter::Flush() {
   pending_.resize(ended_);
   if (!file_.is_open() || pending_.empty()) return;
   const Transfer done = WriteAt(file_.fd(), std::as_bytes(std::span(pending_)), size_);
+  const std::string_view written(pending_.data(), done.bytes);
   // On failure, the whole lines that reached the file stay and nothing of a broken one.
-  const std::size_t line_end =
-      done.error == 0 || done.bytes == 0 ? std::string::npos : pending_.rfind('\n', done.bytes - 1);
-  const std::size_t keep =
-      done.error == 0 ? done.bytes : (line_end == std::string::npos ? 0 : line_end + 1);
-  size_ += static_cast<std::int64_t>(keep);
+  const std::size_t last_end = written.rfind('\n');
+  const std::size_t kept = done.error == 0                 ? written.size()
+                           : last_end == std::string::npos ? 0
+                                                           : last_end + 1;
+  size_ += static_cast<std::int64_t>(kept);
   pending_.clear();
   ended_ = 0;
   if (done.error == 0) return;
