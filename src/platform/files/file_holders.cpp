@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/files/descriptor_io.h"
 
@@ -130,27 +132,53 @@ bool RecordLockedElsewhere(int fd) {
   return probe.l_type != F_UNLCK && probe.l_pid != ::getpid();
 }
 
+// The device of the file system that holds fd, as the mount table names it: /proc/locks names
+// a file by it, and on btrfs it is not the device that stat gives.
+std::optional<dev_t> MountDevice(int fd) {
+  struct statx info {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &info) != 0 ||
+      (info.stx_mask & STATX_MNT_ID) == 0) {
+    return std::nullopt;
+  }
+  // "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw": the mount's number,
+  // its parent's, the device.
+  std::istringstream lines(ReadWhole(AT_FDCWD, "/proc/self/mountinfo"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned long long mount = 0, parent = 0;
+    unsigned int major_number = 0, minor_number = 0;
+    if (std::sscanf(line.c_str(), "%llu %llu %u:%u", &mount, &parent, &major_number,
+                    &minor_number) == 4 &&
+        mount == info.stx_mnt_id) {
+      return makedev(major_number, minor_number);
+    }
+  }
+  return std::nullopt;
+}
+
 // Whether /proc/locks lists an flock lock on the file, taken by another process. A line reads
-// "1: FLOCK  ADVISORY  WRITE 4711 08:02:1234567 0 EOF"; one with "->" after its number is a
-// process waiting for a lock, which holds nothing.
-bool FlockedElsewhere(const FileIdentity& file) {
-  const int proc_fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd < 0) return false;
-  const std::string locks = ReadWhole(proc_fd, "locks");
-  ::close(proc_fd);
-  char wanted[64];
-  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(file.device), minor(file.device),
-                static_cast<unsigned long long>(file.inode));
+// "1: FLOCK  ADVISORY  WRITE 4711 08:02:1234567 0 EOF", the device in hexadecimal; one with "->"
+// after its number is a process waiting for a lock, which holds nothing.
+bool FlockedElsewhere(int fd, const FileIdentity& file) {
+  const std::string locks = ReadWhole(AT_FDCWD, "/proc/locks");
   const long self = static_cast<long>(::getpid());
+  std::optional<dev_t> mount_device;
   std::istringstream lines(locks);
   std::string line;
   while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string number, kind, mode, access, where;
     long pid = 0;
-    if (!(words >> number >> kind) || kind != "FLOCK") continue;
-    if (!(words >> mode >> access >> pid >> where)) continue;
-    if (where == wanted && pid != self) return true;
+    unsigned int major_number = 0, minor_number = 0;
+    unsigned long long inode = 0;
+    char kind[16] = {};
+    if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major_number,
+                    &minor_number, &inode) != 5 ||
+        std::string_view(kind) != "FLOCK" || inode != file.inode || pid == self) {
+      continue;
+    }
+    const dev_t device = makedev(major_number, minor_number);
+    if (device == file.device) return true;
+    if (!mount_device) mount_device = MountDevice(fd).value_or(file.device);
+    if (device == *mount_device) return true;
   }
   return false;
 }
@@ -161,7 +189,7 @@ bool HeldByAnotherProcess(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
   const FileIdentity file{info.st_dev, info.st_ino};
-  return RecordLockedElsewhere(fd) || FlockedElsewhere(file) || OpenForWritingElsewhere(file);
+  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd, file) || OpenForWritingElsewhere(file);
 }
 
 }  // namespace zezirere::platform
