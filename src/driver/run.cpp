@@ -78,6 +78,7 @@ int Main() {
 }
 
 void ResetRunState() {
+  probe::ResetProbeState();
   config::ResetConfig();
   search::ResetUserDatabase();
   search::ResetPairTable();

@@ -1,6 +1,14 @@
 #include "probe/can_open_file.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files/ascii_letters.h"
 #include "platform/files/dos_error.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_holders.h"
 #include "platform/files/host_file.h"
 #include "platform/terminal/console.h"
 
@@ -20,13 +28,46 @@ std::string_view FailureLine(int code) {
   }
 }
 
+// The BBS's own record files, which a running node keeps open: the configuration and the user
+// database, whatever the directory and the letter case of the name.
+bool IsBbsRecordFile(std::string_view name) {
+  const std::size_t slash = name.find_last_of("\\/:");
+  const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return platform::SameDosName(file, "MAKEWILD.DAT") || platform::SameDosName(file, "ALLUSERS.DAT");
+}
+
+// The record files found free in this run, by their full DOS names in capitals. The search, the
+// driver and the reader probe MAKEWILD.DAT within moments of each other: the processes are
+// looked through once for each file.
+std::vector<std::string> FreeRecordFiles;
+
+bool HeldByANode(const platform::HostFile& file, std::string_view name) {
+  const std::string full =
+      platform::UpperAsciiLetters(platform::FullDosName(platform::Drives(), name));
+  if (std::find(FreeRecordFiles.begin(), FreeRecordFiles.end(), full) != FreeRecordFiles.end()) {
+    return false;
+  }
+  if (platform::HeldByAnotherProcess(file.fd())) return true;
+  FreeRecordFiles.push_back(full);
+  return false;
+}
+
+// The open of the probe: 0 or the DOS code of its failure. On DOS a running node's sharing mode
+// denied the open of a file it had open for writing or locked; here the open succeeds, and the
+// holder is looked for once the file is open.
+int OpenForProbe(platform::HostFile& file, std::string_view name) {
+  const int code = file.Open(name, platform::HostFile::Mode::kReadOnly);
+  if (code != 0 || !IsBbsRecordFile(name)) return code;
+  return HeldByANode(file, name) ? platform::dos_code::kAccessDenied : 0;
+}
+
 }  // namespace
 
 bool CanOpenFile(std::string_view name, int* failure_code) {
   int code = platform::dos_code::kFileNotFound;
   if (!name.empty()) {
     platform::HostFile file;
-    code = file.Open(name, platform::HostFile::Mode::kReadOnly);
+    code = OpenForProbe(file, name);
     if (code == 0) code = file.Close();
     // A failing close reports nothing; only the open's failures have lines.
     else if (const std::string_view line = FailureLine(code); !line.empty()) {
@@ -35,6 +76,10 @@ bool CanOpenFile(std::string_view name, int* failure_code) {
   }
   if (failure_code != nullptr) *failure_code = code;
   return code == 0;
+}
+
+void ResetProbeState() {
+  FreeRecordFiles.clear();
 }
 
 }  // namespace zezirere::probe

@@ -81,7 +81,8 @@ void OpenNumberFile(TextFileWriter& file) {
                              "open " + platform::FullDosName(platform::Drives(), kFileName));
   }
   PairCounterRow = 10;
-  file.Create(kFileName);
+  // The numbers and names of the database: no more readable than the database.
+  file.Create(kFileName, search::UserFile.permissions());
   for (const std::string& line : DescriptionBlock(CreatedStamp)) {
     file.WriteLine(line);
     KnownNumbers.insert(NumberEntry(line));

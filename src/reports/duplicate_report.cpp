@@ -212,7 +212,8 @@ void WriteDuplicateReport() {
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
   TakeRunLock();
-  report.Create("zezirere.log");
+  // The report holds the database's names and numbers: no more readable than the database.
+  report.Create("zezirere.log", search::UserFile.permissions());
   MakeCreatedStamp();
   WriteHeader(report);
   ShowSortingCaption();

@@ -2,14 +2,12 @@
 
 #include <charconv>
 
+#include "platform/files/ascii_letters.h"
+
 namespace zezirere::text {
 
 std::string UpperString(std::string_view s) {
-  std::string result(s);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return result;
+  return platform::UpperAsciiLetters(s);
 }
 
 std::string MidString(std::string_view s, std::uint8_t index, std::uint8_t count) {

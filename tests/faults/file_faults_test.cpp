@@ -160,18 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, DiskFull,
                                                                        : "FullFileSystem";
                          });
 
-// Lets nobody into the tree; the test's temporary directory is the owner's alone.
-void OpenTreeToEveryone(const DosTree& tree) {
-  namespace fs = std::filesystem;
-  fs::permissions(tree.root(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-  for (const auto& entry : fs::recursive_directory_iterator(tree.root())) {
-    if (entry.is_directory()) {
-      fs::permissions(entry.path(),
-                      fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-    }
-  }
-}
-
 struct UnwritableCase {
   const char* name;
   bool number_file_exists;
@@ -189,7 +177,7 @@ TEST_P(ReportCannotBeCreated, EndsWith5AndLeavesTheNumberFileAlone) {
   tree.WriteBbs(EightPairs());
   const std::string earlier = EarlierLines(500);
   if (GetParam().number_file_exists) tree.WriteText(kDup, earlier);
-  OpenTreeToEveryone(tree);
+  tree.OpenToEveryone();
   std::filesystem::permissions(tree.HostPath("WC/ZEZIRERE"),
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_write |
@@ -243,7 +231,7 @@ TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5) {
     std::filesystem::permissions(tree.HostPath(kept), std::filesystem::perms::owner_write |
                                                           std::filesystem::perms::group_write |
                                                           std::filesystem::perms::others_write);
-    OpenTreeToEveryone(tree);
+    tree.OpenToEveryone();
     std::filesystem::permissions(tree.HostPath("WC/ZEZIRERE"), std::filesystem::perms::all);
     options.unprivileged = true;
   } else {

@@ -1,9 +1,13 @@
 #include "probe/can_open_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "support/dos_tree.h"
+#include "support/file_holder.h"
 #include "support/test_console.h"
 
 namespace zezirere::probe {
@@ -53,6 +57,53 @@ TEST(CanOpenFile, TenThousandProbesLeaveNoDescriptorOpen) {
   const int before = OpenDescriptors();
   for (int i = 0; i < 10000; ++i) ASSERT_TRUE(CanOpenFile("FILE.DAT"));
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The run's own descriptors and locks are no node's, however it holds the file.
+TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
+  testing::DosTree tree;
+  tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
+  tree.Enter("WC/DATA");
+  testing::StartTestConsole();
+  const int fd = ::open(tree.HostPath("WC/DATA/ALLUSERS.DAT").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_TRUE(CanOpenFile("allusers.dat"));
+  ::close(fd);
+  EXPECT_EQ(testing::LineModeOutput(), "");
+}
+
+// A node that starts after the run's first probe of the file is not seen, as on DOS, until the
+// next run.
+TEST(CanOpenFile, ARecordFileIsLookedAtOnceInARun) {
+  testing::DosTree tree;
+  tree.WriteText("WC/MAKEWILD.DAT", std::string(4561, 'x'));
+  tree.Enter("WC");
+  testing::StartTestConsole();
+  ResetProbeState();
+  ASSERT_TRUE(CanOpenFile("MAKEWILD.DAT"));
+  const testing::FileHolder node(tree.HostPath("WC/MAKEWILD.DAT"), testing::Hold::kReadsAndWrites);
+  EXPECT_TRUE(CanOpenFile("C:\\WC\\Makewild.dat"));
+  EXPECT_EQ(testing::LineModeOutput(), "");
+  ResetProbeState();
+  int code = 0;
+  EXPECT_FALSE(CanOpenFile("makewild.dat", &code));
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(testing::LineModeOutput(), "File access denied\n");
+}
+
+// Only the BBS's own record files are looked at for holders.
+TEST(CanOpenFile, OtherFilesHeldElsewhereStillOpen) {
+  testing::DosTree tree;
+  tree.WriteText("WC/FILE.DAT", "x");
+  tree.Enter("WC");
+  testing::StartTestConsole();
+  const testing::FileHolder holder(tree.HostPath("WC/FILE.DAT"), testing::Hold::kReadsAndWrites);
+  EXPECT_TRUE(CanOpenFile("FILE.DAT"));
+  EXPECT_EQ(testing::LineModeOutput(), "");
 }
 
 }  // namespace

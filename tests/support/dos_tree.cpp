@@ -65,6 +65,15 @@ bool DosTree::Exists(const std::string& relative) const {
   return std::filesystem::exists(HostPath(relative));
 }
 
+void DosTree::OpenToEveryone() const {
+  namespace fs = std::filesystem;
+  const auto open = fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write;
+  fs::permissions(root_, open);
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (entry.is_directory()) fs::permissions(entry.path(), open);
+  }
+}
+
 void DosTree::Enter(const std::string& relative) const {
   MakeDirectory(relative);
   if (::chdir(HostPath(relative).c_str()) != 0) throw std::runtime_error("chdir failed");
@@ -75,6 +84,18 @@ void DosTree::WriteBbs(const std::vector<tools::UserFields>& users,
   WriteFile("WC/MAKEWILD.DAT", tools::ConfigRecord("Sam Sysop", "The Test Board", data_path));
   WriteFile("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(users));
   Enter("WC/ZEZIRERE");
+}
+
+std::vector<tools::UserFields> OnePair() {
+  std::vector<tools::UserFields> users(2);
+  users[0].name = "Ann Able";
+  users[1].name = "Bob Baker";
+  users[0].password = "first";
+  users[1].password = "second";
+  users[0].id = 1;
+  users[1].id = 2;
+  users[0].voice = users[1].voice = "555-123-4567";
+  return users;
 }
 
 }  // namespace zezirere::testing

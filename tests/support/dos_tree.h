@@ -29,6 +29,10 @@ class DosTree {
   std::string ReadFile(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
 
+  // Lets every user walk and read the tree, as a test's temporary directory is its owner's alone;
+  // no directory is made writable.
+  void OpenToEveryone() const;
+
   // Makes the current directory C:\<relative>.
   void Enter(const std::string& relative) const;
 
@@ -41,5 +45,8 @@ class DosTree {
   std::string root_;
   std::string previous_directory_;
 };
+
+// Two users on one voice number: a run that goes through writes a pair into both files.
+std::vector<tools::UserFields> OnePair();
 
 }  // namespace zezirere::testing

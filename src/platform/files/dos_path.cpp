@@ -1,11 +1,9 @@
 #include "platform/files/dos_path.h"
 
+#include "platform/files/ascii_letters.h"
+
 namespace zezirere::platform {
 namespace {
-
-char UpperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -27,7 +25,7 @@ DosPath AbsoluteDosPath(std::string_view name, const DosPath& current_directory)
   result.drive = current_directory.drive;
   bool from_current = true;
   if (name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0])) {
-    result.drive = UpperLetter(name[0]);
+    result.drive = UpperAsciiLetter(name[0]);
     from_current = result.drive == current_directory.drive;
     name.remove_prefix(2);
   }
@@ -59,7 +57,7 @@ std::string FileText(const DosPath& file) {
 bool SameDosName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperLetter(a[i]) != UpperLetter(b[i])) return false;
+    if (UpperAsciiLetter(a[i]) != UpperAsciiLetter(b[i])) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/files/ascii_letters.h"
 #include "platform/files/dos_error.h"
 
 namespace zezirere::platform {
@@ -50,13 +51,6 @@ std::optional<std::vector<std::string>> NamesBelow(const std::string& base,
     start = end + 1;
   }
   return names;
-}
-
-std::string UpperLetters(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return name;
 }
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -141,7 +135,7 @@ std::optional<DosPath> DriveMap::CurrentDirectory() const {
     if (best && best->components.size() <= names->size()) continue;
     DosPath path;
     path.drive = drive;
-    for (std::string& name : *names) path.components.push_back(UpperLetters(std::move(name)));
+    for (const std::string& name : *names) path.components.push_back(UpperAsciiLetters(name));
     best = std::move(path);
   }
   return best;

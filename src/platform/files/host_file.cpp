@@ -26,7 +26,7 @@ HostFile::~HostFile() {
   Close();
 }
 
-int HostFile::Open(std::string_view dos_name, Mode mode) {
+int HostFile::Open(std::string_view dos_name, Mode mode, unsigned permissions) {
   Close();
   const LookupPurpose purpose =
       mode == Mode::kWrite ? LookupPurpose::kCreate : LookupPurpose::kOpen;
@@ -38,7 +38,10 @@ int HostFile::Open(std::string_view dos_name, Mode mode) {
   if (mode == Mode::kReadOnly) flags |= O_RDONLY;
   if (mode == Mode::kWrite) flags |= O_WRONLY | O_CREAT;
   if (mode == Mode::kAppend) flags |= O_RDWR;
-  const int fd = ::open(host.path.c_str(), flags, 0666);
+  // Never an execute or set-id bit: the file holds text.
+  constexpr unsigned kOwnerReadsAndWrites = 0600;
+  const unsigned created = kOwnerReadsAndWrites | (permissions & kEveryoneMayWrite & 0066);
+  const int fd = ::open(host.path.c_str(), flags, created);
   if (fd < 0) return DosCodeFromErrno(errno, true);
 
   // Only plain files hold records and lines; a directory or device is refused as DOS refuses a

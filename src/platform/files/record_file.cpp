@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/dos_error.h"
-#include "platform/files/drive_map.h"
 
 namespace zezirere::platform {
 
@@ -21,11 +21,12 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   position_ = 0;
   cached_ = false;
   const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
-  if (code != 0) Fail(code, "open");
+  if (code != 0) FailOnFile(code, "open", dos_name_);
 
   struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "open");
+  if (::fstat(file_.fd(), &info) != 0) FailOnFile(DosCodeFromErrno(errno, true), "open", dos_name_);
   size_ = info.st_size;
+  permissions_ = static_cast<unsigned>(info.st_mode) & 07777U;
   // The held records' offsets are 32 bits.
   constexpr std::uint64_t kHoldLimit = 0xffffffffU;
   const auto size = static_cast<std::uint64_t>(size_);
@@ -53,24 +54,24 @@ void RecordFile::Close() {
   if (!file_.is_open()) return;
   cached_ = false;
   const int code = file_.Close();
-  if (code != 0) Fail(code, "close");
+  if (code != 0) FailOnFile(code, "close", dos_name_);
 }
 
 std::int64_t RecordFile::RecordCount() const {
-  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "size of");
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "size of", dos_name_);
   return size_ / static_cast<std::int64_t>(record_size_);
 }
 
 void RecordFile::Seek(std::int64_t record) {
-  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "seek");
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "seek", dos_name_);
   position_ = record;
 }
 
 std::int64_t RecordFile::NextRecordOffset() const {
-  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "read", dos_name_);
   const std::int64_t offset = position_ * static_cast<std::int64_t>(record_size_);
   if (position_ < 0 || offset + static_cast<std::int64_t>(record_size_) > size_) {
-    Fail(dos_code::kDiskReadError, "read");
+    FailOnFile(dos_code::kDiskReadError, "read", dos_name_);
   }
   return offset;
 }
@@ -91,19 +92,9 @@ std::span<const std::uint8_t> RecordFile::ReadHeld(std::span<std::uint8_t> into)
 }
 
 void RecordFile::ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t got = ::pread(file_.fd(), into.data() + done, into.size() - done,
-                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(DosCodeFromErrno(errno, true), "read");
-    if (got == 0) Fail(dos_code::kDiskReadError, "read");
-    done += static_cast<std::size_t>(got);
-  }
-}
-
-void RecordFile::Fail(int code, std::string_view operation) const {
-  throw DosError(code, std::string(operation) + " " + FullDosName(Drives(), dos_name_));
+  const Transfer got = ReadAt(file_.fd(), std::as_writable_bytes(into), offset);
+  if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
+  if (got.bytes < into.size()) FailOnFile(dos_code::kDiskReadError, "read", dos_name_);
 }
 
 }  // namespace zezirere::platform

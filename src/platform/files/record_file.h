@@ -24,6 +24,8 @@ class RecordFile {
             RecordReach reach = nullptr);
   void Close();
   bool is_open() const { return file_.is_open(); }
+  // The permission bits of the file as it was opened.
+  unsigned permissions() const { return permissions_; }
 
   // The number of whole records; a trailing partial record is not counted.
   std::int64_t RecordCount() const;
@@ -47,7 +49,6 @@ class RecordFile {
     friend bool operator==(const Identity&, const Identity&) = default;
   };
 
-  [[noreturn]] void Fail(int code, std::string_view operation) const;
   void ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset);
   void Hold(const Identity& identity);
   // The byte offset of the record at the current position, checked: less than a whole record
@@ -58,6 +59,7 @@ class RecordFile {
   std::string dos_name_;
   std::size_t record_size_ = 1;
   std::int64_t size_ = 0;
+  unsigned permissions_ = 0;
   std::int64_t position_ = 0;
   RecordReach reach_ = nullptr;
   bool cached_ = false;

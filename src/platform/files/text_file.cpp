@@ -9,8 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/dos_error.h"
-#include "platform/files/drive_map.h"
 
 namespace zezirere::platform {
 namespace {
@@ -48,7 +48,7 @@ TextFileWriter::~TextFileWriter() {
   }
 }
 
-void TextFileWriter::Create(std::string_view dos_name) {
+void TextFileWriter::Create(std::string_view dos_name, unsigned permissions) {
   dos_name_ = std::string(dos_name);
   pending_.clear();
   // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
@@ -56,14 +56,14 @@ void TextFileWriter::Create(std::string_view dos_name) {
   ended_ = 0;
   size_ = 0;
   line_open_ = false;
-  const int code = file_.Open(dos_name, HostFile::Mode::kWrite);
-  if (code != 0) Fail(code, "create");
+  const int code = file_.Open(dos_name, HostFile::Mode::kWrite, permissions);
+  if (code != 0) FailOnFile(code, "create", dos_name_);
   struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "create");
-  if (info.st_size == 0) return;
-  while (::ftruncate(file_.fd(), 0) != 0) {
-    if (errno != EINTR) Fail(DosCodeFromErrno(errno, true), "create");
+  if (::fstat(file_.fd(), &info) != 0) {
+    FailOnFile(DosCodeFromErrno(errno, true), "create", dos_name_);
   }
+  if (info.st_size == 0) return;
+  if (const int cut = CutTo(file_.fd(), 0); cut != 0) FailOnFile(cut, "create", dos_name_);
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
@@ -71,31 +71,24 @@ void TextFileWriter::OpenForAppend(std::string_view dos_name) {
   pending_.clear();
   ended_ = 0;
   const int code = file_.Open(dos_name, HostFile::Mode::kAppend);
-  if (code != 0) Fail(code, "append to");
+  if (code != 0) FailOnFile(code, "append to", dos_name_);
 
   struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0) Fail(DosCodeFromErrno(errno, true), "append to");
+  if (::fstat(file_.fd(), &info) != 0) {
+    FailOnFile(DosCodeFromErrno(errno, true), "append to", dos_name_);
+  }
   size_ = info.st_size;
   const std::int64_t tail_start = size_ > 128 ? size_ - 128 : 0;
   std::string tail(static_cast<std::size_t>(size_ - tail_start), '\0');
-  std::size_t got = 0;
-  while (got < tail.size()) {
-    const ssize_t n = ::pread(file_.fd(), tail.data() + got, tail.size() - got,
-                              static_cast<off_t>(tail_start + static_cast<std::int64_t>(got)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  const Transfer got = ReadAt(file_.fd(), std::as_writable_bytes(std::span(tail)), tail_start);
+  if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
   // A file that shrank meanwhile ends where the reading ended.
-  tail.resize(got);
-  size_ = tail_start + static_cast<std::int64_t>(got);
+  tail.resize(got.bytes);
+  size_ = tail_start + static_cast<std::int64_t>(got.bytes);
   const std::size_t mark = tail.find(kEndOfFileMark);
   if (mark != std::string::npos) {
     size_ = tail_start + static_cast<std::int64_t>(mark);
-    if (::ftruncate(file_.fd(), static_cast<off_t>(size_)) != 0) {
-      Fail(DosCodeFromErrno(errno, true), "append to");
-    }
+    if (const int cut = CutTo(file_.fd(), size_); cut != 0) FailOnFile(cut, "append to", dos_name_);
   }
   line_open_ = EndsInsideALine(tail_start, tail.substr(0, mark));
 }
@@ -108,13 +101,10 @@ bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view k
   if (!kept_tail.empty()) {
     last = kept_tail.back();
   } else if (tail_start > 0) {
-    for (;;) {
-      const ssize_t n = ::pread(file_.fd(), &last, 1, static_cast<off_t>(tail_start - 1));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
-      if (n == 0) last = '\n';
-      break;
-    }
+    const Transfer got =
+        ReadAt(file_.fd(), std::as_writable_bytes(std::span(&last, 1)), tail_start - 1);
+    if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
+    if (got.bytes == 0) last = '\n';
   }
   return last != '\n' && last != '\r';
 }
@@ -130,7 +120,7 @@ void TextFileWriter::WriteLine(const OneLine& line) {
 }
 
 std::string& TextFileWriter::BeginLine() {
-  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "write");
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "write", dos_name_);
   pending_.resize(ended_);
   // The line the file ended inside is ended by the first line written.
   if (line_open_) pending_.append("\r\n");
@@ -155,34 +145,26 @@ void TextFileWriter::Close() {
   if (!file_.is_open()) return;
   Flush();
   const int code = file_.Close();
-  if (code != 0) Fail(code, "close");
+  if (code != 0) FailOnFile(code, "close", dos_name_);
 }
 
 void TextFileWriter::Flush() {
   // Nothing of a line that was begun and never ended.
   pending_.resize(ended_);
   if (!file_.is_open() || pending_.empty()) return;
-  std::size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t n = ::pwrite(file_.fd(), pending_.data() + done, pending_.size() - done,
-                               static_cast<off_t>(size_ + static_cast<std::int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // Keep the whole lines that reached the file and nothing of a broken one.
-      const std::size_t line_end = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
-      const std::size_t keep = line_end == std::string::npos ? 0 : line_end + 1;
-      size_ += static_cast<std::int64_t>(keep);
-      pending_.clear();
-      ended_ = 0;
-      const int code = n < 0 ? DosCodeFromErrno(errno, true) : dos_code::kDiskWriteError;
-      [[maybe_unused]] const int ignored = ::ftruncate(file_.fd(), static_cast<off_t>(size_));
-      Fail(code == dos_code::kHardwareFailure ? dos_code::kDiskWriteError : code, "write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  size_ += static_cast<std::int64_t>(done);
+  const Transfer done = WriteAt(file_.fd(), std::as_bytes(std::span(pending_)), size_);
+  const std::string_view written(pending_.data(), done.bytes);
+  // On failure, the whole lines that reached the file stay and nothing of a broken one.
+  const std::size_t last_end = written.rfind('\n');
+  const std::size_t kept = done.error == 0                 ? written.size()
+                           : last_end == std::string::npos ? 0
+                                                           : last_end + 1;
+  size_ += static_cast<std::int64_t>(kept);
   pending_.clear();
   ended_ = 0;
+  if (done.error == 0) return;
+  [[maybe_unused]] const int ignored = CutTo(file_.fd(), size_);
+  FailOnFile(done.error, "write", dos_name_);
 }
 
 std::string AsOneLine(std::string_view characters) {
@@ -195,19 +177,16 @@ OneLine::OneLine(std::string characters) : characters_(std::move(characters)) {
   MakeOneLine(characters_.data(), characters_.data() + characters_.size());
 }
 
-void TextFileWriter::Fail(int code, std::string_view operation) {
-  throw DosError(code, std::string(operation) + " " + FullDosName(Drives(), dos_name_));
-}
-
 void TextFileReader::Open(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   buffer_.resize(kReadPiece);
   next_ = 0;
   end_ = 0;
+  offset_ = 0;
   at_end_ = false;
   after_cr_ = false;
   const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
-  if (code != 0) Fail(code, "open");
+  if (code != 0) FailOnFile(code, "open", dos_name_);
 }
 
 // The next piece of the file in place of the last one; false at the end.
@@ -216,14 +195,14 @@ bool TextFileReader::Refill() {
   end_ = 0;
   while (!at_end_) {
     if (between_pieces_ != nullptr) between_pieces_();
-    const ssize_t n = ::read(file_.fd(), buffer_.data(), buffer_.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(DosCodeFromErrno(errno, true), "read");
-    if (n == 0) {
+    const Transfer got = ReadAt(file_.fd(), std::as_writable_bytes(std::span(buffer_)), offset_);
+    if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
+    if (got.bytes == 0) {
       at_end_ = true;
       return false;
     }
-    end_ = static_cast<std::size_t>(n);
+    offset_ += static_cast<std::int64_t>(got.bytes);
+    end_ = got.bytes;
     const char* mark = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFileMark, end_));
     if (mark != nullptr) {
       end_ = static_cast<std::size_t>(mark - buffer_.data());
@@ -235,7 +214,7 @@ bool TextFileReader::Refill() {
 }
 
 bool TextFileReader::ReadLine(std::string& line) {
-  if (!file_.is_open()) Fail(dos_code::kFileNotOpen, "read");
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "read", dos_name_);
   line.clear();
   bool any = false;  // a character of this line was taken
   for (;;) {
@@ -264,11 +243,7 @@ bool TextFileReader::ReadLine(std::string& line) {
 
 void TextFileReader::Close() {
   const int code = file_.Close();
-  if (code != 0) Fail(code, "close");
-}
-
-void TextFileReader::Fail(int code, std::string_view operation) {
-  throw DosError(code, std::string(operation) + " " + FullDosName(Drives(), dos_name_));
+  if (code != 0) FailOnFile(code, "close", dos_name_);
 }
 
 }  // namespace zezirere::platform

@@ -22,8 +22,10 @@ class TextFileWriter {
   ~TextFileWriter();
 
   // Creates the file, replacing one of the same name: an existing file is emptied at once, before
-  // Create returns, and a failure to empty it is a failure to create the file.
-  void Create(std::string_view dos_name);
+  // Create returns, and a failure to empty it is a failure to create the file. A new file is no
+  // more readable than `permissions` allows, as HostFile::Open makes it; an existing one keeps
+  // its own permissions.
+  void Create(std::string_view dos_name, unsigned permissions = HostFile::kEveryoneMayWrite);
   // Opens an existing file to add lines at its end, first cutting it at the first end-of-file
   // mark (byte 26) in its last 128 bytes. When what stays ends inside a line (no line end after
   // its last characters), the first line written ends that line first, so that the new line
@@ -46,7 +48,6 @@ class TextFileWriter {
   // Ends the line begun: its characters are one line already.
   void AddLineEnd();
   bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
-  [[noreturn]] void Fail(int code, std::string_view operation);
 
   HostFile file_;
   std::string dos_name_;
@@ -99,16 +100,16 @@ class TextFileReader {
 
  private:
   bool Refill();
-  [[noreturn]] void Fail(int code, std::string_view operation);
 
   BetweenPieces between_pieces_;
   HostFile file_;
   std::string dos_name_;
   std::string buffer_;
-  std::size_t next_ = 0;   // the first byte not yet taken
-  std::size_t end_ = 0;    // the end of the bytes read into buffer_
-  bool at_end_ = false;    // nothing more to read: the end of the file or its mark
-  bool after_cr_ = false;  // the last line ended with a CR: an LF right after it belongs to it
+  std::size_t next_ = 0;     // the first byte not yet taken
+  std::size_t end_ = 0;      // the end of the bytes read into buffer_
+  std::int64_t offset_ = 0;  // where in the file the next piece starts
+  bool at_end_ = false;      // nothing more to read: the end of the file or its mark
+  bool after_cr_ = false;    // the last line ended with a CR: an LF right after it belongs to it
 };
 
 }  // namespace zezirere::platform
