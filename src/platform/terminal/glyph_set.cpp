@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/files/ascii_letters.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/glyph_stand_ins.h"
 
@@ -114,7 +115,7 @@ std::string GlyphSet::Text(std::string_view bytes) const {
 bool IsUtf8(std::string_view character_set) {
   std::string name;
   for (const char c : character_set) {
-    if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (c != '-' && c != '_') name += UpperAsciiLetter(c);
   }
   return name == "UTF8";
 }
