@@ -46,26 +46,41 @@ fuzz:
 	done
 
 # Other Debian machines, with Debian's cross compilers; the tests run under qemu-user.
-# ARCH is a Debian architecture name.
-CROSS_ARCHS := arm64 armhf i386 s390x
-triple_arm64 := aarch64-linux-gnu
-triple_armhf := arm-linux-gnueabihf
-triple_i386 := i686-linux-gnu
-triple_s390x := s390x-linux-gnu
-qemu_arm64 := qemu-aarch64
-qemu_armhf := qemu-arm
-qemu_i386 := qemu-i386
-qemu_s390x := qemu-s390x
-TRIPLE = $(triple_$(ARCH))
-CROSS_FILE = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/cross/$(ARCH).cmake
+# ARCH is a Debian architecture name. One row a machine: the Debian architecture, the GNU triplet
+# (the cross compiler's prefix), the qemu-user program.
+CROSS_TABLE := \
+  arm64:aarch64-linux-gnu:qemu-aarch64 \
+  armel:arm-linux-gnueabi:qemu-arm \
+  armhf:arm-linux-gnueabihf:qemu-arm \
+  i386:i686-linux-gnu:qemu-i386 \
+  mips64el:mips64el-linux-gnuabi64:qemu-mips64el \
+  mipsel:mipsel-linux-gnu:qemu-mipsel \
+  powerpc:powerpc-linux-gnu:qemu-ppc \
+  ppc64el:powerpc64le-linux-gnu:qemu-ppc64le \
+  riscv64:riscv64-linux-gnu:qemu-riscv64 \
+  s390x:s390x-linux-gnu:qemu-s390x
+CROSS_ARCHS := $(foreach row,$(CROSS_TABLE),$(firstword $(subst :, ,$(row))))
+CROSS_ROW = $(subst :, ,$(filter $(ARCH):%,$(CROSS_TABLE)))
+TRIPLE = $(word 2,$(CROSS_ROW))
+QEMU = $(word 3,$(CROSS_ROW))
 CROSS_DIR = build/$(ARCH)
-
+CROSS_FILE = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/$(CROSS_DIR)/toolchain.cmake
+# The machine's toolchain file: its row's names, then the part all machines share. Rewritten only
+# when it changes, as CMake configures again whenever its toolchain file is newer.
+CROSS_TOOLCHAIN = '\# Debian $(ARCH): written by make from its row of CROSS_TABLE.' \
+  'set(ZEZIRERE_CROSS_TRIPLE $(TRIPLE))' 'set(ZEZIRERE_CROSS_QEMU $(QEMU))' \
+  'include($(CURDIR)/cmake/cross/debian.cmake)'
 # Stops with what is missing: a known ARCH, its cross compiler, for the tests qemu-user.
 cross-tools:
 	@case " $(CROSS_ARCHS) " in *" $(ARCH) "*) ;; *) echo "make $(MAKECMDGOALS) needs" \
 	  "ARCH=A, A one of: $(CROSS_ARCHS)" >&2; exit 1;; esac
 	@command -v $(TRIPLE)-g++ >/dev/null || { echo "make $(MAKECMDGOALS) ARCH=$(ARCH) needs" \
 	  "the cross compiler: apt-get install g++-$(TRIPLE)" >&2; exit 1; }
+	@mkdir -p $(CROSS_DIR)
+	@printf '%s\n' $(CROSS_TOOLCHAIN) > $(CROSS_DIR)/toolchain.new
+	@cmp -s $(CROSS_DIR)/toolchain.new $(CROSS_DIR)/toolchain.cmake || \
+	  mv $(CROSS_DIR)/toolchain.new $(CROSS_DIR)/toolchain.cmake
+	@rm -f $(CROSS_DIR)/toolchain.new
 
 cross: cross-tools
 	cmake -S . -B $(CROSS_DIR)/release $(CROSS_FILE) -DCMAKE_BUILD_TYPE=Release \
@@ -79,7 +94,7 @@ cross: cross-tools
 # armhf or i386 program hangs or crashes when it starts a thread or forks.
 GTEST_SOURCE := /usr/src/googletest
 cross-test: cross-tools
-	@command -v $(qemu_$(ARCH)) >/dev/null || { echo "make cross-test ARCH=$(ARCH) needs" \
+	@command -v $(QEMU) >/dev/null || { echo "make cross-test ARCH=$(ARCH) needs" \
 	  "qemu-user: apt-get install qemu-user" >&2; exit 1; }
 	@test -f $(GTEST_SOURCE)/CMakeLists.txt || { echo "make cross-test needs GoogleTest's" \
 	  "source: apt-get install libgtest-dev" >&2; exit 1; }

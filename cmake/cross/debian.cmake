@@ -1,11 +1,11 @@
 # A cross build with one of Debian's cross compilers: the target's libraries are where Debian's
 # cross packages put them, and its programs run under qemu-user (the tests, and the programs the
-# tests start). Included by the file named for the Debian architecture, which sets the three
-# names below.
+# tests start). Included by the machine's own toolchain file, which sets the two names below
+# (make cross writes it from the Makefile's table of machines).
 #   ZEZIRERE_CROSS_TRIPLE  the GNU triplet, prefix of the compiler's name
 #   ZEZIRERE_CROSS_QEMU    the qemu-user program for the machine
-#   CMAKE_SYSTEM_PROCESSOR
 set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${ZEZIRERE_CROSS_TRIPLE})
 set(CMAKE_C_COMPILER ${ZEZIRERE_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${ZEZIRERE_CROSS_TRIPLE}-g++)
 

@@ -1,5 +1,0 @@
-# Debian i386.
-set(ZEZIRERE_CROSS_TRIPLE i686-linux-gnu)
-set(ZEZIRERE_CROSS_QEMU qemu-i386)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
