@@ -4,6 +4,7 @@
 
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
+#include "screen/layout.h"
 #include "screen/main_screen.h"
 #include "text/bounded_string.h"
 #include "text/string_helpers.h"
@@ -11,12 +12,8 @@
 namespace zezirere::screen {
 namespace {
 
-constexpr std::uint8_t kPassBarRow = 15;
-constexpr std::uint8_t kOverallBarRow = 16;
-constexpr std::uint8_t kBarColumn = 14;
-constexpr std::uint8_t kNumberColumn = 65;
-constexpr std::uint8_t kTitleRow = 8;
-constexpr std::uint8_t kTitleColumn = 32;
+using layout::kTitleRow;
+constexpr std::uint8_t kTitleColumn = layout::kTitleLettersColumn;
 
 // The last digit of the percentage, as its three-character text ends in it.
 char LastDigit(std::uint8_t percent) {
@@ -26,16 +23,16 @@ char LastDigit(std::uint8_t percent) {
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
   if (percent == 0) {
-    GotoRowCol(row, kBarColumn);
+    GotoRowCol(row, layout::kBarColumn);
     SetColors(kBlue, kWhite);
     WriteText(std::string(50, glyph::kShade));
   }
-  GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
+  GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + layout::kBarColumn - 1));
   SetColors(kBlue, kYellow);
   constexpr char kMarker = glyph::kFullBlock;
   WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
-  GotoRowCol(row, kNumberColumn);
+  GotoRowCol(row, layout::kPercentColumn);
   text::BoundedString<8> number{text::DecimalText(percent).view()};
   WriteText(number.Append("%  "));
   ParkCursor();
@@ -46,20 +43,15 @@ void WriteLetters(std::string_view letters, std::uint8_t foreground) {
   WriteText(letters);
 }
 
-// The digits whose letters stand as the digit before them left them.
-bool HoldsLettersStill(char digit) {
-  return digit == '1' || digit == '5';
-}
-
 }  // namespace
 
 void ShowPassPercent(std::uint8_t percent) {
-  ShowBar(kPassBarRow, percent);
+  ShowBar(layout::kPassBarRow, percent);
   AnimateTitle(percent);
 }
 
 void ShowOverallPercent(std::uint8_t percent) {
-  ShowBar(kOverallBarRow, percent);
+  ShowBar(layout::kOverallBarRow, percent);
 }
 
 void ShowPercents(std::uint8_t pass_percent, std::uint8_t overall_percent) {
@@ -103,21 +95,6 @@ void AnimateTitle(std::uint8_t percent) {
       return;
   }
   ParkCursor();
-}
-
-void PercentsShown::Show(std::uint8_t pass_percent, std::uint8_t overall_percent) {
-  const char digit = LastDigit(pass_percent);
-  const bool title_holds = HoldsLettersStill(digit) || title_.Shows(digit);
-  if (pass_bar_.Shows(pass_percent) && overall_bar_.Shows(overall_percent) && title_holds) {
-    ParkCursor();
-    return;
-  }
-  ShowPercents(pass_percent, overall_percent);
-  // Past 100 a bar's marker column is off the screen and the marker lands where the cursor was.
-  constexpr std::uint8_t kFull = 100;
-  if (pass_percent <= kFull) pass_bar_.Drew(pass_percent);
-  if (overall_percent <= kFull) overall_bar_.Drew(overall_percent);
-  if (!HoldsLettersStill(digit)) title_.Drew(digit);
 }
 
 std::uint8_t Percentage(long long done, long long total) {

@@ -16,8 +16,8 @@ struct Cell {
 };
 
 // The 80x25 text screen as DOS holds it: cells of (character, attribute) and a cursor, both
-// counted from 1. Characters and attributes are kept in two planes, so that a text is compared
-// and stored as a block of characters and a block of one attribute.
+// counted from 1. Characters and attributes are kept in two planes, so that a text that fits its
+// row is compared and stored as a block of characters and a block of one attribute.
 class ScreenModel {
  public:
   ScreenModel();
@@ -29,8 +29,9 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
-  // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
-  // them the same characters over again.
+  // Put for every byte of a text. Cells that hold the text in the attribute already are left as
+  // they are: rewriting what the screen shows is no change, which is the one place that decides
+  // whether anything needs drawing again.
   void Write(std::string_view bytes, std::uint8_t attribute);
   // The character (not a backspace) stored at the cursor, which stays where it is.
   void Mark(std::uint8_t character, std::uint8_t attribute);
@@ -46,19 +47,15 @@ class ScreenModel {
   // process, not even in another model: a display that noted it at its last frame knows,
   // without looking at the cells, that there is nothing new to show.
   std::uint64_t cells_version() const { return cells_version_; }
-  // The same for one row: a routine that noted it right after drawing on the row knows,
-  // while it holds, that the row still shows that drawing.
-  std::uint64_t row_stamp(int row) const { return row_stamps_[row - 1]; }
 
  private:
   // Put for every byte, the cursor moving as it goes.
   void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
-  // Stores characters from the cursor on, within its row, up to the first backspace; returns how
-  // many. The cursor does not move.
-  std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
+  // Stores a text without a backspace that ends before the row's last column at the cursor; the
+  // cursor moves past it.
+  void WriteInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
-  void RowChanged(int row);
-  void AllRowsChanged();
+  void Changed();
 
   using Plane = std::array<std::array<std::uint8_t, kScreenColumns>, kScreenRows>;
   Plane characters_;
@@ -66,7 +63,6 @@ class ScreenModel {
   int column_ = 1;
   int row_ = 1;
   std::uint64_t cells_version_ = 0;
-  std::array<std::uint64_t, kScreenRows> row_stamps_{};
 };
 
 }  // namespace zezirere::platform
