@@ -23,7 +23,7 @@ PairSteps::PairSteps(long long n, std::uint8_t overall_base)
 
 void PairSteps::ShowPercent(long long i) {
   const std::uint8_t percent = screen::Percentage(i, n_);
-  screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 2 + overall_base_));
+  percents_.Show(percent, static_cast<std::uint8_t>(percent / 2 + overall_base_));
 }
 
 void PairSteps::ShowCounter(std::uint8_t row, long long i) {

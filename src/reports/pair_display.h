@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/progress_bars.h"
 #include "text/bounded_string.h"
 #include "text/counter_line.h"
 
@@ -26,6 +27,7 @@ class PairSteps {
  private:
   long long n_;
   std::uint8_t overall_base_;
+  screen::PercentsShown percents_;
   text::CounterLine counter_;  // "i of n Pairs   "
 };
 

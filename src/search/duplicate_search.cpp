@@ -72,9 +72,10 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
   text::CounterLine counter{of_users};
   text::CounterLine pair_count{""};
+  screen::PercentsShown percents;
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
-    screen::ShowPercents(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
+    percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
     screen::ShowStepCounter(layout::kStepCounterRow, counter.Show(i));

@@ -1,7 +1,8 @@
 // What a loop shows again while its rows still show it (the percentages, a pair's users) changes
 // no cell, so the screen's version stays and nothing is drawn again; the screen, the cursor and
 // the colours are exactly what the first call left, whatever the cursor and colours were before,
-// and a row changed meanwhile is drawn anew.
+// and a row changed meanwhile is drawn anew. The same holds where the loop's memo of the
+// percentages skips the writes.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
     WriteText("#");
     Wander();
     ShowPercents(c.pass_percent, c.overall_percent);
+    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
+  }
+}
+
+TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
+  const struct {
+    const char* name;
+    int row;
+    int drawn_column;  // a cell the call draws
+    std::uint8_t pass_percent;
+    std::uint8_t overall_percent;
+  } cases[] = {
+      {"pass bar", 15, 65, 37, 59},    {"pass bar at 0", 15, 30, 0, 0},
+      {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
+      {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
+  };
+  for (const auto& c : cases) {
+    driver::ResetRunState();
+    testing::StartTestConsole();
+    DrawMainScreen();
+    PercentsShown shown;
+    Wander();
+    shown.Show(c.pass_percent, c.overall_percent);
+    const State drawn = Now();
+
+    // The same again, from elsewhere: nothing on the rows changed.
+    Wander();
+    shown.Show(c.pass_percent, c.overall_percent);
+    EXPECT_EQ(Now(), drawn) << c.name << ", rows unchanged";
+
+    // A cell the call draws overwritten: drawn anew.
+    GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
+    SetColors(color::kBlack, color::kWhite);
+    WriteText("#");
+    Wander();
+    shown.Show(c.pass_percent, c.overall_percent);
     EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
   }
 }

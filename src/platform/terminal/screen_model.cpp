@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zezirere::platform {
 
@@ -13,7 +14,7 @@ void ScreenModel::Clear(std::uint8_t attribute) {
   for (auto& row : attributes_) row.fill(attribute);
   column_ = 1;
   row_ = 1;
-  Changed();
+  AllRowsChanged();
 }
 
 void ScreenModel::MoveTo(int column, int row) {
@@ -26,7 +27,7 @@ namespace {
 
 constexpr char kBackspace = 8;
 
-// The last version given, in any model.
+// The last version or row stamp given, in any model.
 std::uint64_t LastVersion = 0;
 
 }  // namespace
@@ -54,7 +55,7 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
     characters[at] = byte;
     attributes[at] = attribute;
     if (++column <= kScreenColumns) continue;
-    if (changed) Changed();
+    if (changed) RowChanged();
     changed = false;
     LineEnd(attribute);
     column = column_;
@@ -62,34 +63,36 @@ void ScreenModel::WriteByteByByte(std::string_view bytes, std::uint8_t attribute
     attributes = attributes_[row_ - 1].data();
   }
   column_ = column;
-  if (changed) Changed();
+  if (changed) RowChanged();
 }
 
 // Most texts end inside the cursor's row and hold no backspace: they are stored as blocks, with
 // no test for the row's end at each cell.
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
   const bool fits = bytes.size() < static_cast<std::size_t>(kScreenColumns + 1 - column_);
-  if (fits && bytes.find(kBackspace) == std::string_view::npos) {
-    WriteInRow(bytes, attribute);
-    return;
-  }
-  WriteByteByByte(bytes, attribute);
+  if (!fits || !WriteInRow(bytes, attribute)) WriteByteByByte(bytes, attribute);
 }
 
-void ScreenModel::WriteInRow(std::string_view characters, std::uint8_t attribute) {
+bool ScreenModel::WriteInRow(std::string_view characters, std::uint8_t attribute) {
+  const std::size_t count = characters.size();
   const auto at = static_cast<std::size_t>(column_ - 1);
-  const auto cells = characters_[row_ - 1].begin() + at;
-  const auto attributes = attributes_[row_ - 1].begin() + at;
-  const auto count = static_cast<std::ptrdiff_t>(characters.size());
+  std::uint8_t* const cells = &characters_[row_ - 1][at];
+  std::uint8_t* const attributes = &attributes_[row_ - 1][at];
+  const auto* const text = reinterpret_cast<const std::uint8_t*>(characters.data());
+  // Every cell looked at, with no way out early, so that the compiler looks at many at a time.
+  std::uint8_t differs = 0;
+  std::uint8_t backspaces = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    differs |= static_cast<std::uint8_t>((cells[i] ^ text[i]) | (attributes[i] ^ attribute));
+    backspaces |= static_cast<std::uint8_t>(text[i] == kBackspace);
+  }
+  if (backspaces != 0) return false;
   column_ += static_cast<int>(count);
-  const bool holds =
-      std::equal(characters.begin(), characters.end(), cells,
-                 [](char c, std::uint8_t cell) { return static_cast<std::uint8_t>(c) == cell; }) &&
-      std::all_of(attributes, attributes + count, [&](std::uint8_t a) { return a == attribute; });
-  if (holds) return;
-  std::copy(characters.begin(), characters.end(), cells);
-  std::fill(attributes, attributes + count, attribute);
-  Changed();
+  if (differs == 0) return true;
+  std::memcpy(cells, text, count);
+  std::memset(attributes, attribute, count);
+  RowChanged();
+  return true;
 }
 
 void ScreenModel::Mark(std::uint8_t character, std::uint8_t attribute) {
@@ -98,7 +101,7 @@ void ScreenModel::Mark(std::uint8_t character, std::uint8_t attribute) {
   if (characters_[row][column] == character && attributes_[row][column] == attribute) return;
   characters_[row][column] = character;
   attributes_[row][column] = attribute;
-  Changed();
+  RowChanged();
 }
 
 void ScreenModel::LineEnd(std::uint8_t attribute) {
@@ -115,11 +118,17 @@ void ScreenModel::Scroll(std::uint8_t attribute) {
   std::move(attributes_.begin() + 1, attributes_.end(), attributes_.begin());
   characters_.back().fill(' ');
   attributes_.back().fill(attribute);
-  Changed();
+  AllRowsChanged();
 }
 
-void ScreenModel::Changed() {
+void ScreenModel::RowChanged() {
   cells_version_ = ++LastVersion;
+  row_stamps_[static_cast<std::size_t>(row_ - 1)] = cells_version_;
+}
+
+void ScreenModel::AllRowsChanged() {
+  cells_version_ = ++LastVersion;
+  row_stamps_.fill(cells_version_);
 }
 
 }  // namespace zezirere::platform

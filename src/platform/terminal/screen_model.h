@@ -47,15 +47,20 @@ class ScreenModel {
   // process, not even in another model: a display that noted it at its last frame knows,
   // without looking at the cells, that there is nothing new to show.
   std::uint64_t cells_version() const { return cells_version_; }
+  // The same for one row: a routine that noted it right after drawing on the row knows,
+  // while it holds, that the row still shows that drawing.
+  std::uint64_t row_stamp(int row) const { return row_stamps_[row - 1]; }
 
  private:
   // Put for every byte, the cursor moving as it goes.
   void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
-  // Stores a text without a backspace that ends before the row's last column at the cursor; the
-  // cursor moves past it.
-  void WriteInRow(std::string_view characters, std::uint8_t attribute);
+  // Stores a text that ends before the row's last column at the cursor, the cursor moving past
+  // it; false, and nothing stored, when the text holds a backspace.
+  bool WriteInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
-  void Changed();
+  // A cell of the cursor's row changed.
+  void RowChanged();
+  void AllRowsChanged();
 
   using Plane = std::array<std::array<std::uint8_t, kScreenColumns>, kScreenRows>;
   Plane characters_;
@@ -63,6 +68,7 @@ class ScreenModel {
   int column_ = 1;
   int row_ = 1;
   std::uint64_t cells_version_ = 0;
+  std::array<std::uint64_t, kScreenRows> row_stamps_{};
 };
 
 }  // namespace zezirere::platform
