@@ -13,8 +13,8 @@ namespace zezirere::screen {
 //
 // The search draws the bars and the title at every user, the report phases at every pair, and
 // they change at a hundredth of the steps: the dozen console operations a drawing takes are then
-// skipped (the README's speed section has the figures). Each loop keeps its own for the rows it draws; nothing
-// outlives the loop.
+// skipped (the README's speed section has the figures). Each loop keeps its own for the rows it
+// draws; nothing outlives the loop.
 template <typename Shown>
 class DrawnRow {
  public:

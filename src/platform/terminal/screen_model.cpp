@@ -78,18 +78,16 @@ bool ScreenModel::WriteInRow(std::string_view characters, std::uint8_t attribute
   const auto at = static_cast<std::size_t>(column_ - 1);
   std::uint8_t* const cells = &characters_[row_ - 1][at];
   std::uint8_t* const attributes = &attributes_[row_ - 1][at];
-  const auto* const text = reinterpret_cast<const std::uint8_t*>(characters.data());
-  // Every cell looked at, with no way out early, so that the compiler looks at many at a time.
-  std::uint8_t differs = 0;
-  std::uint8_t backspaces = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    differs |= static_cast<std::uint8_t>((cells[i] ^ text[i]) | (attributes[i] ^ attribute));
-    backspaces |= static_cast<std::uint8_t>(text[i] == kBackspace);
-  }
-  if (backspaces != 0) return false;
+  // No cell holds a backspace: a text its cells hold already holds none, and most texts are
+  // written over what they wrote before. The attributes are all the one given when the first is
+  // and each equals the next.
+  const bool holds = count == 0 || (std::memcmp(cells, characters.data(), count) == 0 &&
+                                    attributes[0] == attribute &&
+                                    std::memcmp(attributes, attributes + 1, count - 1) == 0);
+  if (!holds && characters.find(kBackspace) != std::string_view::npos) return false;
   column_ += static_cast<int>(count);
-  if (differs == 0) return true;
-  std::memcpy(cells, text, count);
+  if (holds) return true;
+  std::memcpy(cells, characters.data(), count);
   std::memset(attributes, attribute, count);
   RowChanged();
   return true;
