@@ -6,7 +6,9 @@
 #   case 2: 1,000 users on one voice number (499,500 pairs, an 80 MB zezirere.log) against
 #           copying the report it writes (cp zezirere.log copy.log)
 #
-#   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21)
+#   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21;
+#                                        PROGRAM=FILE times another build of the program, the
+#                                        trees and the timing still made by BUILD_DIR's tools)
 #
 # A run is started as a Sysop starts it, in the tree's program directory, creating rizazori.dup
 # (removed before each run, outside the time), standard input /dev/null (so the waits for a key
@@ -27,7 +29,7 @@ build=${1:-build/release}
 runs=${RUNS:-21}
 
 cmake --build "$build" --target zezirere make_sample_bbs timed_run >/dev/null
-program=$(realpath "$build/zezirere")
+program=$(realpath "${PROGRAM:-$build/zezirere}")
 builder=$(realpath "$build/make_sample_bbs")
 timed_run=$(realpath "$build/bench/timed_run")
 for tool in /usr/bin/time; do

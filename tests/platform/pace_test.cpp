@@ -1,12 +1,12 @@
 // A paced check is due at the first question and then at most once per interval, however often
 // it is asked; the monotonic clock never goes back.
 
+#include "platform/process/pace.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "platform/process/pace.h"
 
 namespace zezirere::platform {
 namespace {
@@ -20,9 +20,13 @@ TEST(Pace, DueFirstThenOncePerInterval) {
   } cases[] = {
       {"the first question, whatever the time", 1000, {5'000'000}, {true}},
       {"asked again at once", 1000, {0, 0, 1, 999}, {true, false, false, false}},
-      {"due again when the interval has passed", 1000, {0, 999, 1000, 1500, 2000},
+      {"due again when the interval has passed",
+       1000,
+       {0, 999, 1000, 1500, 2000},
        {true, false, true, false, true}},
-      {"the interval counts from when it was last due", 1000, {0, 1700, 2600, 2700},
+      {"the interval counts from when it was last due",
+       1000,
+       {0, 1700, 2600, 2700},
        {true, true, false, true}},
       {"a long gap is due once", 1000, {0, 1'000'000, 1'000'001}, {true, true, false}},
       {"an interval of 0 is due at every question", 0, {0, 0, 3}, {true, true, true}},

@@ -50,6 +50,7 @@ std::uint64_t Version() {
   return platform::TheConsole().screen().cells_version();
 }
 
+// The bars and the title drawn by the plain call, and by a loop's memo that skips the writes.
 TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
   const struct {
     const char* name;
@@ -62,64 +63,37 @@ TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
       {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
       {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
   };
-  for (const auto& c : cases) {
-    driver::ResetRunState();
-    testing::StartTestConsole();
-    DrawMainScreen();
-    Wander();
-    ShowPercents(c.pass_percent, c.overall_percent);
-    const State drawn = Now();
-    const std::uint64_t version = Version();
+  for (const bool memo : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (memo ? ", by the memo" : ", by the plain call"));
+      driver::ResetRunState();
+      testing::StartTestConsole();
+      DrawMainScreen();
+      PercentsShown shown;
+      const auto show = [&] {
+        Wander();
+        if (memo) {
+          shown.Show(c.pass_percent, c.overall_percent);
+        } else {
+          ShowPercents(c.pass_percent, c.overall_percent);
+        }
+      };
+      show();
+      const State drawn = Now();
+      const std::uint64_t version = Version();
 
-    // The same again, from elsewhere: nothing on the rows changed.
-    Wander();
-    ShowPercents(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", rows unchanged";
-    EXPECT_EQ(Version(), version) << c.name << ", rows unchanged";
+      // The same again, from elsewhere: nothing on the rows changed.
+      show();
+      EXPECT_EQ(Now(), drawn) << "rows unchanged";
+      EXPECT_EQ(Version(), version) << "rows unchanged";
 
-    // A cell the call draws overwritten: drawn anew.
-    GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
-    SetColors(color::kBlack, color::kWhite);
-    WriteText("#");
-    Wander();
-    ShowPercents(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
-  }
-}
-
-TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
-  const struct {
-    const char* name;
-    int row;
-    int drawn_column;  // a cell the call draws
-    std::uint8_t pass_percent;
-    std::uint8_t overall_percent;
-  } cases[] = {
-      {"pass bar", 15, 65, 37, 59},    {"pass bar at 0", 15, 30, 0, 0},
-      {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
-      {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
-  };
-  for (const auto& c : cases) {
-    driver::ResetRunState();
-    testing::StartTestConsole();
-    DrawMainScreen();
-    PercentsShown shown;
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    const State drawn = Now();
-
-    // The same again, from elsewhere: nothing on the rows changed.
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", rows unchanged";
-
-    // A cell the call draws overwritten: drawn anew.
-    GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
-    SetColors(color::kBlack, color::kWhite);
-    WriteText("#");
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
+      // A cell the call draws overwritten: drawn anew.
+      GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
+      SetColors(color::kBlack, color::kWhite);
+      WriteText("#");
+      show();
+      EXPECT_EQ(Now(), drawn) << "row changed";
+    }
   }
 }
 
