@@ -30,6 +30,63 @@ constexpr char kBackspace = 8;
 // The last version or row stamp given, in any model.
 std::uint64_t LastVersion = 0;
 
+// The cells of a row from a column on, looked at and stored eight at a time: the phases write
+// hundreds of thousands of texts of 5 to 60 characters, most of them over what they wrote
+// before, and calls into the C library for such short blocks cost more than the cells
+// themselves (the README's speed section has what this saves).
+struct RowCells {
+  using Word = std::uint64_t;
+  static constexpr std::size_t kWord = sizeof(Word);
+
+  static Word Load(const void* from) {
+    Word word;
+    std::memcpy(&word, from, kWord);
+    return word;
+  }
+  static void Store(void* to, Word word) { std::memcpy(to, &word, kWord); }
+  static Word Spread(std::uint8_t byte) { return Word{0x0101010101010101} * byte; }
+
+  // Whether the cells hold the text in the attribute.
+  bool Hold(std::string_view text, std::uint8_t attribute) const {
+    const Word attribute_word = Spread(attribute);
+    std::size_t at = 0;
+    for (; at + kWord <= text.size(); at += kWord) {
+      const Word differs = (Load(text.data() + at) ^ Load(characters + at)) |
+                           (Load(attributes + at) ^ attribute_word);
+      if (differs != 0) return false;
+    }
+    for (; at < text.size(); ++at) {
+      if (characters[at] != static_cast<std::uint8_t>(text[at]) || attributes[at] != attribute) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The text stored in the attribute. A text of a word or more ends with a word that overlaps
+  // the one before it.
+  void Store(std::string_view text, std::uint8_t attribute) const {
+    if (text.size() < kWord) {
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        characters[at] = static_cast<std::uint8_t>(text[at]);
+        attributes[at] = attribute;
+      }
+      return;
+    }
+    const Word attribute_word = Spread(attribute);
+    const std::size_t last = text.size() - kWord;
+    for (std::size_t at = 0; at < last; at += kWord) {
+      Store(characters + at, Load(text.data() + at));
+      Store(attributes + at, attribute_word);
+    }
+    Store(characters + last, Load(text.data() + last));
+    Store(attributes + last, attribute_word);
+  }
+
+  std::uint8_t* characters;
+  std::uint8_t* attributes;
+};
+
 }  // namespace
 
 void ScreenModel::Put(std::uint8_t byte, std::uint8_t attribute) {
@@ -74,21 +131,14 @@ void ScreenModel::Write(std::string_view bytes, std::uint8_t attribute) {
 }
 
 bool ScreenModel::WriteInRow(std::string_view characters, std::uint8_t attribute) {
-  const std::size_t count = characters.size();
   const auto at = static_cast<std::size_t>(column_ - 1);
-  std::uint8_t* const cells = &characters_[row_ - 1][at];
-  std::uint8_t* const attributes = &attributes_[row_ - 1][at];
-  // No cell holds a backspace: a text its cells hold already holds none, and most texts are
-  // written over what they wrote before. The attributes are all the one given when the first is
-  // and each equals the next.
-  const bool holds = count == 0 || (std::memcmp(cells, characters.data(), count) == 0 &&
-                                    attributes[0] == attribute &&
-                                    std::memcmp(attributes, attributes + 1, count - 1) == 0);
+  const RowCells cells{&characters_[row_ - 1][at], &attributes_[row_ - 1][at]};
+  // No cell holds a backspace: a text its cells hold already holds none.
+  const bool holds = cells.Hold(characters, attribute);
   if (!holds && characters.find(kBackspace) != std::string_view::npos) return false;
-  column_ += static_cast<int>(count);
+  column_ += static_cast<int>(characters.size());
   if (holds) return true;
-  std::memcpy(cells, characters.data(), count);
-  std::memset(attributes, attribute, count);
+  cells.Store(characters, attribute);
   RowChanged();
   return true;
 }
