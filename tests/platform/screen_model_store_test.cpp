@@ -1,7 +1,7 @@
 // Write stores a text that ends inside the cursor's row as a block: every cell and the cursor are
-// what Put for each byte gives, and the cells' version moves exactly when a cell changed,
-// whatever the text's length, where it starts, where it holds a backspace and where it differs
-// from the cells.
+// what Put for each byte gives, and the cells' version and the row stamps move exactly when a
+// cell changed, whatever the text's length, where it starts, where it holds a backspace and where
+// it differs from the cells.
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ void Check(const Case& c) {
   for (const char byte : c.text) reference.Put(static_cast<std::uint8_t>(byte), kAttribute);
 
   // A text of at most 79 characters reaches the row after its own at the most; of that row, a
-  // store past the end of its own would reach the first cells.
+  // store past the end of its own would reach the first cells. The stamps tell of every row.
   const bool wraps = c.column + static_cast<int>(c.text.size()) > kScreenColumns + 1;
   bool any_changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -95,7 +95,9 @@ void Check(const Case& c) {
                         : row == kRow + 1                         ? 8
                                                                   : 0;
     ASSERT_TRUE(RowsEqual(written, reference, row, columns)) << "row " << row;
-    any_changed |= !RowsEqual(written, before, row, columns);
+    const bool changed = !RowsEqual(written, before, row, columns);
+    any_changed |= changed;
+    EXPECT_EQ(written.row_stamp(row) != before.row_stamp(row), changed) << "row " << row;
   }
   EXPECT_EQ(written.cells_version() != before.cells_version(), any_changed);
   EXPECT_EQ(written.cursor_column(), reference.cursor_column());
