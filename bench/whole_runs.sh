@@ -6,25 +6,33 @@
 #   case 2: 1,000 users on one voice number (499,500 pairs, an 80 MB zezirere.log) against
 #           copying the report it writes (cp zezirere.log copy.log)
 #
-#   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21)
+#   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21;
+#                                        PROGRAM=FILE times another build of the program, the
+#                                        trees and the timing still made by BUILD_DIR's tools)
 #
 # A run is started as a Sysop starts it, in the tree's program directory, creating rizazori.dup
 # (removed before each run, outside the time), standard input /dev/null (so the waits for a key
 # end at once) and standard output to a file. The run and its floor take turns, run, floor, run,
 # floor ..., so that a change in the machine's speed meets both; the figures are the medians of
 # the run's times, of the floor's times and of the ratio of each pair. Peak memory comes from
-# /usr/bin/time, the terminal bytes from one run on an 80x25 pseudo-terminal (script) with
-# TERM=xterm-256color. The targets are printed beside the figures; the times of a shared machine
-# are too noisy to fail on.
+# /usr/bin/time.
+#
+# Each case is also run where a Sysop waits for it, at a terminal: an 80x25 pseudo-terminal with
+# TERM=xterm-256color whose other end is read all along, standard input the terminal (so every
+# key test asks it), a key sent when the status box shows (bench/timed_run.cpp). Its CPU time
+# (user + system) is set against the same run's to a file, standard input /dev/null, in turns
+# again; the bytes the terminal received are counted. The targets are printed beside the
+# figures; the times of a shared machine are too noisy to fail on.
 set -euo pipefail
 
 build=${1:-build/release}
 runs=${RUNS:-21}
 
-cmake --build "$build" --target zezirere make_sample_bbs >/dev/null
-program=$(realpath "$build/zezirere")
+cmake --build "$build" --target zezirere make_sample_bbs timed_run >/dev/null
+program=$(realpath "${PROGRAM:-$build/zezirere}")
 builder=$(realpath "$build/make_sample_bbs")
-for tool in /usr/bin/time script; do
+timed_run=$(realpath "$build/bench/timed_run")
+for tool in /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "whole_runs.sh: $tool is needed" >&2; exit 2; }
 done
 
@@ -70,11 +78,34 @@ peak_kb() {
   cat "$work/time"
 }
 
-terminal_bytes() {
-  rm -f "$1/C/WC/ZEZIRERE/rizazori.dup"
-  (cd "$1/C/WC/ZEZIRERE" && TERM=xterm-256color ZEZIRERE_DRIVE_C="$1/C" PROGRAM="$program" \
-    script -q -e -c 'stty rows 25 cols 80 && exec "$PROGRAM" </dev/null' /dev/null \
-    </dev/null | wc -c)
+# Prints "CPU_SECONDS WALL_SECONDS EXIT_CODE TERMINAL_BYTES" of one run in TREE, at the
+# terminal (WHERE terminal) or to a file (WHERE file).
+run_where() {
+  local tree=$1 where=$2
+  rm -f "$tree/C/WC/ZEZIRERE/rizazori.dup"
+  local words=("$where" "$program")
+  [[ $where == file ]] && words+=("$work/out")
+  (cd "$tree/C/WC/ZEZIRERE" && ZEZIRERE_DRIVE_C="$tree/C" "$timed_run" "${words[@]}")
+}
+
+# The case at a terminal against the same run to a file, in turns; prints the medians of the
+# CPU times in ms, of the ratio of each pair, and the terminal's bytes of the last run.
+terminal_vs_file() {
+  local tree=$1 i at to bytes code
+  : >"$work/at"
+  : >"$work/to"
+  : >"$work/term_ratio"
+  for ((i = 0; i < runs; i++)); do
+    read -r at _ code bytes < <(run_where "$tree" terminal)
+    [[ $code == 0 ]] || { echo "whole_runs.sh: a run at a terminal ended with $code" >&2; exit 1; }
+    read -r to _ _ _ < <(run_where "$tree" file)
+    echo "$at" >>"$work/at"
+    echo "$to" >>"$work/to"
+    echo "$at / $to" | bc -l >>"$work/term_ratio"
+  done
+  printf '%s %s %s %s\n' "$(median <"$work/at" | awk '{ printf "%.1f", $1 * 1000 }')" \
+    "$(median <"$work/to" | awk '{ printf "%.1f", $1 * 1000 }')" \
+    "$(median <"$work/term_ratio" | awk '{ printf "%.2f", $1 }')" "$bytes"
 }
 
 # The report is whole: its totals and its closing rule are there.
@@ -104,17 +135,19 @@ bench_case() {
     echo "$b" >>"$work/b"
     echo "$a / $b" | bc -l >>"$work/ratio"
   done
-  local run_ms floor_ms ratio kb term log_bytes
+  local run_ms floor_ms ratio kb term log_bytes at_ms to_ms term_ratio
   run_ms=$(median <"$work/a" | awk '{ printf "%.1f", $1 * 1000 }')
   floor_ms=$(median <"$work/b" | awk '{ printf "%.1f", $1 * 1000 }')
   ratio=$(median <"$work/ratio" | awk '{ printf "%.2f", $1 }')
   kb=$(peak_kb "$tree")
-  term=$(terminal_bytes "$tree")
+  read -r at_ms to_ms term_ratio term < <(terminal_vs_file "$tree")
   log_bytes=$(stat -c %s "$tree/C/WC/ZEZIRERE/zezirere.log")
   printf '%s: %s pairs listed, zezirere.log %d bytes\n' "$name" "$(duplicate_total "$tree")" \
     "$log_bytes"
   printf '  run %9s ms   floor %9s ms   ratio %6sx   (target at most %sx, aim %sx)\n' \
     "$run_ms" "$floor_ms" "$ratio" "$target" "$aim"
+  printf '  CPU at a terminal %9s ms   to a file %9s ms   terminal/file %5sx   (target at most 1.2x)\n' \
+    "$at_ms" "$to_ms" "$term_ratio"
   printf '  peak memory %6d KB (target under 16384 KB)   to an 80x25 terminal %6d bytes' "$kb" \
     "$term"
   printf ' (target at most 65536)\n\n'

@@ -14,6 +14,7 @@
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
+#include "screen/layout.h"
 #include "screen/main_screen.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -41,12 +42,12 @@ struct WorkingValues {
 // file's lines, a creating run from its description block, and each run adds every number it
 // writes, voice or data alike. So the file holds each number once, whichever pairs yield it.
 std::unordered_set<std::string> KnownNumbers;
-std::uint8_t PairCounterRow = 10;
+std::uint8_t PairCounterRow = screen::layout::kStepCounterRow;
 std::int64_t NewNumberCount = 0;
 
 void ShowFileCounter() {
   using namespace screen::color;
-  screen::GotoRowCol(19, 31);
+  screen::GotoRowCol(screen::layout::kCaptionRow, screen::layout::kPanelColumn);
   screen::WriteText("RIZAZORI.DUP  : ");
   screen::SetColors(kBlue, kWhite);
   text::BoundedString<40> count{text::DecimalText(NewNumberCount).view()};
@@ -70,7 +71,7 @@ void ReadKnownNumbers() {
 void OpenNumberFile(TextFileWriter& file) {
   int failure = 0;
   if (probe::CanOpenFile(kFileName, &failure)) {
-    PairCounterRow = 11;
+    PairCounterRow = screen::layout::kExtendingCounterRow;
     ReadKnownNumbers();
     file.OpenForAppend(kFileName);
     return;
@@ -80,7 +81,7 @@ void OpenNumberFile(TextFileWriter& file) {
     throw platform::DosError(failure,
                              "open " + platform::FullDosName(platform::Drives(), kFileName));
   }
-  PairCounterRow = 10;
+  PairCounterRow = screen::layout::kStepCounterRow;
   // The numbers and names of the database: no more readable than the database.
   file.Create(kFileName, search::UserFile.permissions());
   for (const std::string& line : DescriptionBlock(CreatedStamp)) {
@@ -138,10 +139,10 @@ void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
 
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
-  steps.ShowUser(12, UserRecord.UserName());
+  steps.ShowUser(screen::layout::kFirstUserRow, UserRecord.UserName());
   const WorkingValues first = TakeWorkingValues();
   search::ReadUserRecord(pair.SecondRecord);
-  steps.ShowUser(13, UserRecord.UserName());
+  steps.ShowUser(screen::layout::kSecondUserRow, UserRecord.UserName());
   const WorkingValues second = TakeWorkingValues();
 
   if (VoiceTest(first, second)) ConsiderCandidate(file, first.voice, first, second);
@@ -150,7 +151,7 @@ void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
 
 void BlankKeyHint() {
   screen::SetColors(screen::color::kCyan, screen::color::kBlue);
-  screen::GotoRowCol(25, 1);
+  screen::GotoRowCol(screen::layout::kKeyHintRow, 1);
   screen::WriteText(std::string(78, ' '));
 }
 

@@ -13,6 +13,8 @@
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
+#include "screen/layout.h"
+#include "screen/progress_panel.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
@@ -40,8 +42,8 @@ std::vector<std::int32_t> UserIdOfRecord;
 IdPairSet EarlierIdPairs;
 // The entry line of every record listed so far, made the first time the record is listed: a
 // crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
-// on its record alone, which stays as it is while the phase holds the file: a sixth of the run
-// of 1,000 users on one number. Empty: not made yet (a made line never is).
+// on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
+// (a made line never is).
 std::vector<platform::OneLine> EntryLineOfRecord;
 std::int64_t UniqueCount = 0;
 std::int64_t PhoneUniqueCount = 0;
@@ -86,10 +88,10 @@ void WriteHeader(TextFileWriter& report) {
 
 void ShowSortingCaption() {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  screen::GotoRowCol(18, 26);
+  screen::GotoRowCol(screen::layout::kCountRow, screen::layout::kSortingColumn);
   screen::WriteText("     Sorting data...           ");
   screen::WriteLineEnd();
-  screen::GotoRowCol(19, 25);
+  screen::GotoRowCol(screen::layout::kCaptionRow, screen::layout::kCaptionColumn);
   screen::WriteText(std::string(34, ' '));
 }
 
@@ -104,30 +106,12 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-// The unique count on row 18 as the report's loop shows it.
-struct UniqueCountShown {
-  screen::DrawnRow<bool> label{18};
-  text::CounterLine count{"           "};
-};
-
-void ShowUniqueCount(UniqueCountShown& shown) {
+// The unique count with its label in light cyan on blue, the colours it leaves.
+void ShowUniqueCount(text::CounterLine& count) {
   using namespace screen::color;
-  constexpr std::string_view kLabel = "Unique matches: ";
-  constexpr std::uint8_t kRow = 18;
-  constexpr std::uint8_t kColumn = 31;
-  // While row 18 has not changed since the count was shown, the label stands there in its
-  // colours and writing it again would change nothing (see DrawnRow).
-  if (shown.label.Shows(true)) {
-    screen::GotoRowCol(kRow, kColumn + kLabel.size());
-  } else {
-    screen::GotoRowCol(kRow, kColumn);
-    screen::SetColors(kBlue, kLightCyan);
-    screen::WriteText(kLabel);
-  }
-  screen::SetColors(kBlue, kWhite);
-  screen::WriteText(shown.count.Show(UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
-  shown.label.Drew(true);
+  screen::ShowCount("Unique matches: ", count.Show(UniqueCount));
+  screen::SetColors(kBlue, kLightCyan);
 }
 
 const platform::OneLine& EntryLineOf(std::int32_t record) {
@@ -146,19 +130,19 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, PairSteps& steps, UniqueCountShown& unique,
+void ReportPair(TextFileWriter& report, PairSteps& steps, text::CounterLine& unique,
                 std::int32_t i) {
   steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
-  steps.ShowCounter(10, i);
+  steps.ShowCounter(screen::layout::kStepCounterRow, i);
 
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
   const std::int32_t id1 = UserRecord.UserId();
-  steps.ShowUser(12, UserRecord.UserName());
+  steps.ShowUser(screen::layout::kFirstUserRow, UserRecord.UserName());
   search::ReadUserRecord(pair.SecondRecord);
   const std::int32_t id2 = UserRecord.UserId();
-  steps.ShowUser(13, UserRecord.UserName());
+  steps.ShowUser(screen::layout::kSecondUserRow, UserRecord.UserName());
 
   const bool repeats = EarlierIdPairs.Contains(id1, id2);
   EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
@@ -219,7 +203,7 @@ void WriteDuplicateReport() {
   ShowSortingCaption();
 
   PairSteps steps(PairCount, 0);
-  UniqueCountShown unique;
+  text::CounterLine unique{"           "};
   for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);

@@ -1,12 +1,8 @@
 #include "reports/pair_display.h"
 
-#include <string>
-
-#include "platform/terminal/screen_model.h"
 #include "screen/color_output.h"
-#include "screen/main_screen.h"
 #include "screen/progress_bars.h"
-#include "text/bounded_string.h"
+#include "screen/progress_panel.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::reports {
@@ -32,36 +28,13 @@ void PairSteps::ShowPercent(long long i) {
 
 void PairSteps::ShowCounter(std::uint8_t row, long long i) {
   screen::SetColors(screen::color::kBlue, screen::color::kWhite);
-  screen::GotoRowCol(row, 31);
-  screen::WriteText(counter_.Show(i));
-  screen::ParkCursor();
+  screen::ShowStepCounter(row, counter_.Show(i));
 }
-
-namespace {
-
-constexpr std::uint8_t kUserColumn = 31;
-constexpr std::size_t kSpacesAfterName = 17;
-
-// Where the name and its spaces end before the last column, the line end takes the cursor to
-// the start of the next row and nothing else moves.
-bool EndsInRow(std::string_view name) {
-  return kUserColumn - 1 + name.size() + kSpacesAfterName < platform::kScreenColumns;
-}
-
-}  // namespace
 
 void PairSteps::ShowUser(std::uint8_t row, std::string_view name) {
+  constexpr std::size_t kSpacesAfterName = 17;
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  auto& shown = row == 12 ? first_user_ : second_user_;
-  const bool ends_in_row = EndsInRow(name);
-  if (ends_in_row && shown.Shows(name)) {
-    screen::GotoRowCol(static_cast<std::uint8_t>(row + 1), 1);
-    return;
-  }
-  screen::GotoRowCol(row, kUserColumn);
-  screen::WriteTextAndSpaces(name, kSpacesAfterName);
-  screen::WriteLineEnd();
-  if (ends_in_row) shown.Drew(name);
+  screen::ShowPairUser(row, name, kSpacesAfterName);
 }
 
 }  // namespace zezirere::reports

@@ -29,9 +29,6 @@ class PairSteps {
   std::uint8_t overall_base_;
   screen::PercentsShown percents_;
   text::CounterLine counter_;  // "i of n Pairs   "
-  // The first user of a pair is the same for many pairs in a row (see DrawnRow).
-  screen::DrawnRow<text::BoundedString<255>> first_user_{12};
-  screen::DrawnRow<text::BoundedString<255>> second_user_{13};
 };
 
 }  // namespace zezirere::reports

@@ -9,6 +9,7 @@
 #include "platform/terminal/console.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
+#include "screen/layout.h"
 #include "screen/main_screen.h"
 
 namespace zezirere::reports {
@@ -19,7 +20,7 @@ platform::DirectoryLock RunLock;
 // On the caption line of the search, which the report blanks as soon as it begins.
 void ShowWaitingCaption() {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  screen::GotoRowCol(19, 25);
+  screen::GotoRowCol(screen::layout::kCaptionRow, screen::layout::kCaptionColumn);
   screen::WriteText("   Waiting for the other run...   ");
   screen::ParkCursor();
 }

@@ -66,11 +66,6 @@ void ClearScreen() {
   platform::TheConsole().ClearScreen();
 }
 
-std::uint64_t RowStamp(std::uint8_t row) {
-  const platform::Console& console = platform::TheConsole();
-  return console.screen_mode() ? console.screen().row_stamp(row) : 0;
-}
-
 void WriteText(std::string_view text) {
   platform::TheConsole().Write(text);
 }

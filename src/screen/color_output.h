@@ -44,10 +44,6 @@ void WriteColorCoded(std::string_view text);
 // Every cell a space in the current colours; the cursor at (1, 1).
 void ClearScreen();
 
-// Changes whenever a cell of the row changes, never taking a value twice (see DrawnRow); 0 in
-// line mode, where every write goes out as text.
-std::uint64_t RowStamp(std::uint8_t row);
-
 // Plain text at the cursor in the current colours, and a line end.
 void WriteText(std::string_view text);
 void WriteLineEnd();

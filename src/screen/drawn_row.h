@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "screen/color_output.h"
+#include "platform/terminal/console.h"
 
 namespace zezirere::screen {
 
@@ -11,11 +11,9 @@ namespace zezirere::screen {
 // same argument again on a row nothing has changed since: it may skip its writes, and need only
 // leave the cursor and the colours as its writes would. Nothing is noted in line mode.
 //
-// The loops of the phases draw at every step what their rows mostly show already: the bars and
-// the title's letter change at a hundredth of the steps, and a crowded run shows the same first
-// user and the same labels for thousands of pairs in a row. Skipping those writes saves a sixth
-// of the 3,999 users' whole run and, of the 1,000 users on one number, a third (the bars and the
-// title) and a twentieth (a pair's users and the labels). Each loop keeps its own for the rows it
+// The search draws the bars and the title at every user, the report phases at every pair, and
+// they change at a hundredth of the steps: the dozen console operations a drawing takes are then
+// skipped (the README's speed section has the figures). Each loop keeps its own for the rows it
 // draws; nothing outlives the loop.
 template <typename Shown>
 class DrawnRow {
@@ -25,15 +23,22 @@ class DrawnRow {
   // Any value comparable with and assignable to Shown: a name is given as a view.
   template <typename Value>
   bool Shows(const Value& shown) const {
-    return stamp_ != 0 && stamp_ == RowStamp(row_) && shown_ == shown;
+    return stamp_ != 0 && stamp_ == Stamp() && shown_ == shown;
   }
   template <typename Value>
   void Drew(const Value& shown) {
     shown_ = shown;
-    stamp_ = RowStamp(row_);
+    stamp_ = Stamp();
   }
 
  private:
+  // Changes whenever a cell of the row changes, never taking a value twice; 0 in line mode,
+  // where every write goes out as text.
+  std::uint64_t Stamp() const {
+    const platform::Console& console = platform::TheConsole();
+    return console.screen_mode() ? console.screen().row_stamp(row_) : 0;
+  }
+
   std::uint8_t row_;
   Shown shown_{};
   std::uint64_t stamp_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/terminal/console.h"
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
+#include "screen/layout.h"
 #include "text/string_helpers.h"
 
 namespace zezirere::screen {
@@ -37,12 +38,12 @@ void DrawBanner() {
 void DrawBackground() {
   using namespace color;
   SetColors(kBlack, kLightGrey);
-  for (std::uint8_t row = 4; row <= 24; ++row) {
+  for (std::uint8_t row = layout::kBackgroundTopRow; row <= layout::kBackgroundBottomRow; ++row) {
     GotoRowCol(row, 1);
     WriteText(Repeat(glyph::kShade, 79));
     WriteLineEnd();
   }
-  GotoRowCol(25, 1);
+  GotoRowCol(layout::kKeyHintRow, 1);
   SetColors(kCyan, kBlue);
   WriteText(Repeat(' ', 25) + "Press any key to end search..." + Repeat(' ', 24));
 }
@@ -50,15 +51,15 @@ void DrawBackground() {
 void DrawMainBox() {
   using namespace color;
   const std::string rule = Repeat(glyph::kDoubleHorizontal, 27);
-  GotoRowCol(8, 3);
+  GotoRowCol(layout::kBoxTopRow, layout::kBoxColumn);
   SetColors(kBlue, kLightGreen);
   WriteText(glyph::kDoubleTopLeft + rule + " KORV ZEDIdavar " + rule + glyph::kDoubleTopRight);
   SetColors(kBlack, kLightGrey);
   WriteText(Repeat(glyph::kShade, 2));
 
-  for (std::uint8_t row = 9; row <= 20; ++row) {
+  for (std::uint8_t row = layout::kBoxTopRow + 1; row <= layout::kBoxBottomRow; ++row) {
     SetColors(kBlue, kLightGreen);
-    GotoRowCol(row, 3);
+    GotoRowCol(row, layout::kBoxColumn);
     // Made in place: GCC 12 took the inlined char + string for a write past its buffer.
     std::string inside = Repeat(' ', 72);
     inside.front() = inside.back() = glyph::kDoubleVertical;
@@ -67,13 +68,13 @@ void DrawMainBox() {
     WriteText(Repeat(glyph::kShade, 2));
   }
 
-  GotoRowCol(20, 3);
+  GotoRowCol(layout::kBoxBottomRow, layout::kBoxColumn);
   SetColors(kBlue, kLightGreen);
   WriteText(glyph::kDoubleBottomLeft + Repeat(glyph::kDoubleHorizontal, 70) +
             glyph::kDoubleBottomRight);
   WriteLineEnd();
 
-  GotoRowCol(21, 5);
+  GotoRowCol(layout::kShadowRow, layout::kShadowColumn);
   SetColors(kBlack, kBlack);
   WriteText(Repeat(glyph::kShade, 72));
 }
@@ -97,7 +98,8 @@ void DrawMainScreen() {
 void ParkCursor() {
   // Moved to (5, 21), colours black on black, a space and a backspace, then white on blue: one
   // console operation.
-  platform::TheConsole().MarkCell(5, 21, ' ', (color::kBlack << 4) | color::kBlack);
+  platform::TheConsole().MarkCell(layout::kParkColumn, layout::kParkRow, ' ',
+                                  (color::kBlack << 4) | color::kBlack);
   SetColors(color::kBlue, color::kWhite);
 }
 

@@ -4,6 +4,7 @@
 
 #include "screen/color_output.h"
 #include "screen/glyphs.h"
+#include "screen/layout.h"
 #include "screen/main_screen.h"
 #include "text/bounded_string.h"
 #include "text/string_helpers.h"
@@ -11,12 +12,8 @@
 namespace zezirere::screen {
 namespace {
 
-constexpr std::uint8_t kPassBarRow = 15;
-constexpr std::uint8_t kOverallBarRow = 16;
-constexpr std::uint8_t kBarColumn = 14;
-constexpr std::uint8_t kNumberColumn = 65;
-constexpr std::uint8_t kTitleRow = 8;
-constexpr std::uint8_t kTitleColumn = 32;
+using layout::kTitleRow;
+constexpr std::uint8_t kTitleColumn = layout::kTitleLettersColumn;
 
 // The last digit of the percentage, as its three-character text ends in it.
 char LastDigit(std::uint8_t percent) {
@@ -26,16 +23,16 @@ char LastDigit(std::uint8_t percent) {
 void ShowBar(std::uint8_t row, std::uint8_t percent) {
   using namespace color;
   if (percent == 0) {
-    GotoRowCol(row, kBarColumn);
+    GotoRowCol(row, layout::kBarColumn);
     SetColors(kBlue, kWhite);
     WriteText(std::string(50, glyph::kShade));
   }
-  GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + 13));
+  GotoRowCol(row, static_cast<std::uint8_t>(percent / 2 + layout::kBarColumn - 1));
   SetColors(kBlue, kYellow);
   constexpr char kMarker = glyph::kFullBlock;
   WriteText(std::string_view(&kMarker, 1));
   SetColors(kBlue, kWhite);
-  GotoRowCol(row, kNumberColumn);
+  GotoRowCol(row, layout::kPercentColumn);
   text::BoundedString<8> number{text::DecimalText(percent).view()};
   WriteText(number.Append("%  "));
   ParkCursor();
@@ -54,12 +51,12 @@ bool HoldsLettersStill(char digit) {
 }  // namespace
 
 void ShowPassPercent(std::uint8_t percent) {
-  ShowBar(kPassBarRow, percent);
+  ShowBar(layout::kPassBarRow, percent);
   AnimateTitle(percent);
 }
 
 void ShowOverallPercent(std::uint8_t percent) {
-  ShowBar(kOverallBarRow, percent);
+  ShowBar(layout::kOverallBarRow, percent);
 }
 
 void ShowPercents(std::uint8_t pass_percent, std::uint8_t overall_percent) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "screen/drawn_row.h"
+#include "screen/layout.h"
 
 namespace zezirere::screen {
 
@@ -24,9 +25,9 @@ class PercentsShown {
   void Show(std::uint8_t pass_percent, std::uint8_t overall_percent);
 
  private:
-  DrawnRow<std::uint8_t> pass_bar_{15};
-  DrawnRow<std::uint8_t> overall_bar_{16};
-  DrawnRow<char> title_{8};
+  DrawnRow<std::uint8_t> pass_bar_{layout::kPassBarRow};
+  DrawnRow<std::uint8_t> overall_bar_{layout::kOverallBarRow};
+  DrawnRow<char> title_{layout::kTitleRow};
 };
 
 // Trunc((done / total) x 100), the quotient first, in double precision.

@@ -11,9 +11,8 @@ namespace zezirere::text {
 
 // A counter as a screen line shows it: a number and the fixed words after it ("12 of 400 Users
 // "). Counters are shown at every step of a loop, so the next number is counted up in the line
-// itself, which at most steps changes one digit; any other number is written out in full. Against
-// writing out each number, this saves a tenth of the run of 3,999 users on one number and one
-// password (a twentieth of the 1,000 users on one number). Each loop keeps its own.
+// itself, which at most steps changes one digit; any other number is written out in full (the
+// README's speed section has what this saves). Each loop keeps its own.
 class CounterLine {
  public:
   static constexpr std::size_t kMaxWords = 60;

@@ -1,7 +1,7 @@
-// Write stores a text that ends inside the cursor's row a word at a time: every cell, the cursor
-// and the row stamps are what Put for each byte gives, and the stamps move exactly when a cell
-// changed, whatever the text's length, where it starts, where it holds a backspace and where it
-// differs from the cells.
+// Write stores a text that ends inside the cursor's row as a block: every cell and the cursor are
+// what Put for each byte gives, and the cells' version and the row stamps move exactly when a
+// cell changed, whatever the text's length, where it starts, where it holds a backspace and where
+// it differs from the cells.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ constexpr std::uint8_t kAttribute = 0x1e;
 constexpr std::uint8_t kOtherAttribute = 0x4f;
 constexpr char kBackspace = 8;
 
-// Characters next to the backspace's value and with its bits in the other half of a byte: a
-// word test that let a borrow or a carry cross into the next byte would take one of them for it.
+// Characters next to the backspace's value and with its bits in the other half of a byte: a test
+// for a backspace that looked at the wrong bits would take one of them for it.
 const std::string kCharacters = {'A', 7,   9, '\x88', '\xb3', 'z', 1,   '\xff',
                                  ' ', 'q', 0, '\x89', '\xf7', '0', 'M', '\x80'};
 
@@ -87,8 +87,7 @@ void Check(const Case& c) {
   for (const char byte : c.text) reference.Put(static_cast<std::uint8_t>(byte), kAttribute);
 
   // A text of at most 79 characters reaches the row after its own at the most; of that row, a
-  // store past the end of its own would reach the first word's cells. The stamps tell of every
-  // row.
+  // store past the end of its own would reach the first cells. The stamps tell of every row.
   const bool wraps = c.column + static_cast<int>(c.text.size()) > kScreenColumns + 1;
   bool any_changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -105,17 +104,19 @@ void Check(const Case& c) {
   EXPECT_EQ(written.cursor_row(), reference.cursor_row());
 }
 
-// The columns a text of the length starts at: the first, one off a word's alignment, the one
+// The columns a text of the length starts at: the first, one off an even column, the one
 // where it ends a column short of the last, where it ends in the last and where it wraps.
 std::vector<int> Columns(std::size_t length) {
   const int last_start = kScreenColumns + 1 - static_cast<int>(length);
   std::vector<int> columns = {1, 3, last_start - 1, last_start, last_start + 1};
-  std::erase_if(columns, [&](int column) { return column < 1 || column > last_start + 1; });
+  std::erase_if(columns, [&](int column) {
+    return column < 1 || column > last_start + 1 || column > kScreenColumns;
+  });
   return columns;
 }
 
-// The positions of a backspace in a text of the length: every one of the first two words and the
-// first of the third, the middle, and the last nine.
+// The positions of a backspace in a text of the length: each of the first 17, the middle, and the
+// last nine.
 bool BackspaceAt(std::size_t at, std::size_t length) {
   return at < 17 || at == length / 2 || at + 9 >= length;
 }
@@ -156,10 +157,10 @@ std::vector<Case> CasesOfLength(std::size_t length, int column, bool with_backsp
 }
 
 TEST(ScreenModelStore, WriteGivesWhatPutForEachByteGives) {
-  for (std::size_t length = 7; length <= 79; ++length) {
+  for (std::size_t length = 1; length <= 79; ++length) {
     for (const int column : Columns(length)) {
-      // Where the text is stored a word at a time; from the last column on it goes a byte at a
-      // time, as does a backspace's rest.
+      // Where the text is stored as a block; from the last column on it goes a byte at a time, as
+      // does a text that holds a backspace.
       const bool with_backspaces =
           column == 3 || column == kScreenColumns - static_cast<int>(length);
       for (const Case& c : CasesOfLength(length, column, with_backspaces)) {
@@ -172,7 +173,7 @@ TEST(ScreenModelStore, WriteGivesWhatPutForEachByteGives) {
 
 // A text that ends a column short of the last stays on the row; the one after is untouched.
 TEST(ScreenModelStore, CellsAfterTheTextAreUntouched) {
-  for (std::size_t length = 7; length <= 79; ++length) {
+  for (std::size_t length = 1; length <= 79; ++length) {
     const Case c{"after the text", kScreenColumns - static_cast<int>(length), "", -1,
                  Characters(length, 2)};
     ScreenModel written = Prepared(c);

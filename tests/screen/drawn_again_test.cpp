@@ -1,7 +1,8 @@
-// What a loop shows again while its rows still show it (the percentages, a pair's users) skips
-// its writes: the screen, the cursor and the colours must still be exactly what the full call
-// leaves, whatever the cursor and colours were before, and a row changed meanwhile must be drawn
-// anew.
+// What a loop shows again while its rows still show it (the percentages, a pair's users) changes
+// no cell, so the screen's version stays and nothing is drawn again; the screen, the cursor and
+// the colours are exactly what the first call left, whatever the cursor and colours were before,
+// and a row changed meanwhile is drawn anew. The same holds where the loop's memo of the
+// percentages skips the writes.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,12 @@ void Wander() {
   SetColors(color::kRed, color::kYellow);
 }
 
-TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
+std::uint64_t Version() {
+  return platform::TheConsole().screen().cells_version();
+}
+
+// The bars and the title drawn by the plain call, and by a loop's memo that skips the writes.
+TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
   const struct {
     const char* name;
     int row;
@@ -57,31 +63,41 @@ TEST(PercentsShown, EndsAsTheFullCallWhetherTheRowsChangedOrNot) {
       {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
       {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
   };
-  for (const auto& c : cases) {
-    driver::ResetRunState();
-    testing::StartTestConsole();
-    DrawMainScreen();
-    PercentsShown shown;
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    const State drawn = Now();
+  for (const bool memo : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (memo ? ", by the memo" : ", by the plain call"));
+      driver::ResetRunState();
+      testing::StartTestConsole();
+      DrawMainScreen();
+      PercentsShown shown;
+      const auto show = [&] {
+        Wander();
+        if (memo) {
+          shown.Show(c.pass_percent, c.overall_percent);
+        } else {
+          ShowPercents(c.pass_percent, c.overall_percent);
+        }
+      };
+      show();
+      const State drawn = Now();
+      const std::uint64_t version = Version();
 
-    // The same again, from elsewhere: nothing on the rows changed.
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", rows unchanged";
+      // The same again, from elsewhere: nothing on the rows changed.
+      show();
+      EXPECT_EQ(Now(), drawn) << "rows unchanged";
+      EXPECT_EQ(Version(), version) << "rows unchanged";
 
-    // A cell the call draws overwritten: drawn anew.
-    GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
-    SetColors(color::kBlack, color::kWhite);
-    WriteText("#");
-    Wander();
-    shown.Show(c.pass_percent, c.overall_percent);
-    EXPECT_EQ(Now(), drawn) << c.name << ", row changed";
+      // A cell the call draws overwritten: drawn anew.
+      GotoRowCol(static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.drawn_column));
+      SetColors(color::kBlack, color::kWhite);
+      WriteText("#");
+      show();
+      EXPECT_EQ(Now(), drawn) << "row changed";
+    }
   }
 }
 
-TEST(PairUsersShown, EndAsTheFullCallWhetherTheRowChangedOrNot) {
+TEST(PairUsersDrawnAgain, EndAsTheFirstCallWhetherTheRowChangedOrNot) {
   const struct {
     const char* name;
     std::uint8_t row;
@@ -99,10 +115,12 @@ TEST(PairUsersShown, EndAsTheFullCallWhetherTheRowChangedOrNot) {
     Wander();
     steps.ShowUser(c.row, c.user);
     const State drawn = Now();
+    const std::uint64_t version = Version();
 
     Wander();
     steps.ShowUser(c.row, c.user);
     EXPECT_EQ(Now(), drawn) << c.name << ", row unchanged";
+    EXPECT_EQ(Version(), version) << c.name << ", row unchanged";
 
     GotoRowCol(c.row, static_cast<std::uint8_t>(c.drawn_column));
     SetColors(color::kBlack, color::kWhite);

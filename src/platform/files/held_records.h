@@ -11,8 +11,7 @@ namespace zezirere::platform {
 
 // How many bytes of a record, from its start, its reader ever reads. A record is held only that
 // far: memory a process touches for the first time costs more than reading a file into it, and
-// most of a record may never be read. Of the 3,999 users' whole run, holding 590 KB of their
-// 2.9 MB saves a sixth.
+// most of a record may never be read (the README's speed section has what this saves).
 using RecordReach = std::size_t (*)(std::span<const std::uint8_t> record);
 
 // The records of a file in memory, one after another, each as far as its reach.

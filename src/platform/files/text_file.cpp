@@ -16,7 +16,7 @@ namespace zezirere::platform {
 namespace {
 
 // A report of many megabytes goes out in writes of a megabyte: a sixteenth of the system calls
-// of 64 KB writes, and a sixth less system time.
+// of 64 KB writes.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
 // Reading stops between pieces to act on signals.
 constexpr std::size_t kReadPiece = 64 * 1024;

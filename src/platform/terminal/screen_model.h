@@ -16,8 +16,8 @@ struct Cell {
 };
 
 // The 80x25 text screen as DOS holds it: cells of (character, attribute) and a cursor, both
-// counted from 1. Characters and attributes are kept in two planes, so that a text is compared
-// and stored as a block of characters and a block of one attribute.
+// counted from 1. Characters and attributes are kept in two planes, so that a text that fits its
+// row is compared and stored as a block of characters and a block of one attribute.
 class ScreenModel {
  public:
   ScreenModel();
@@ -29,8 +29,9 @@ class ScreenModel {
   // Backspace (8) moves one column left, not past column 1; every other byte is stored and the
   // cursor advances, wrapping after column 80 and scrolling after row 25.
   void Put(std::uint8_t byte, std::uint8_t attribute);
-  // Put for every byte of a text: the phases write hundreds of thousands of short texts, most of
-  // them the same characters over again.
+  // Put for every byte of a text. Cells that hold the text in the attribute already are left as
+  // they are: rewriting what the screen shows is no change, which is the one place that decides
+  // whether anything needs drawing again.
   void Write(std::string_view bytes, std::uint8_t attribute);
   // The character (not a backspace) stored at the cursor, which stays where it is.
   void Mark(std::uint8_t character, std::uint8_t attribute);
@@ -53,11 +54,12 @@ class ScreenModel {
  private:
   // Put for every byte, the cursor moving as it goes.
   void WriteByteByByte(std::string_view bytes, std::uint8_t attribute);
-  // Stores characters from the cursor on, within its row, up to the first backspace; returns how
-  // many. The cursor does not move.
-  std::size_t StoreInRow(std::string_view characters, std::uint8_t attribute);
+  // Stores a text that ends before the row's last column at the cursor, the cursor moving past
+  // it; false, and nothing stored, when the text holds a backspace.
+  bool WriteInRow(std::string_view characters, std::uint8_t attribute);
   void Scroll(std::uint8_t attribute);
-  void RowChanged(int row);
+  // A cell of the cursor's row changed.
+  void RowChanged();
   void AllRowsChanged();
 
   using Plane = std::array<std::array<std::uint8_t, kScreenColumns>, kScreenRows>;
