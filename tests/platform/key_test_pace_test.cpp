@@ -2,6 +2,8 @@
 // step always, after that once the clock has moved on by the interval; in between, no key and no
 // frame, and neither is asked.
 
+#include "platform/terminal/key_test_pace.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/display.h"
-#include "platform/terminal/key_test_pace.h"
 #include "support/test_console.h"
 
 namespace zezirere::platform {

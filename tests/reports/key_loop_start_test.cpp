@@ -42,7 +42,7 @@ struct LoopCase {
   long key_from_test;
   int exit_code;  // -1: the report runs to its end
   bool log_created;
-  long tests;
+  long tests;  // the keyboard asked, the search's last step included
 };
 
 void PrintTo(const LoopCase& c, std::ostream* out) {
@@ -89,12 +89,12 @@ TEST_P(KeyLoopStart, KeyTypedAheadEndsTheLoopAtItsFirstStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, KeyLoopStart,
-    ::testing::Values(LoopCase{"KeyTypedAheadOfTheWaitForTheLock", 2, 0, false, 2},
-                      LoopCase{"KeyTypedAheadOfTheReport", 3, 0, true, 3},
-                      LoopCase{"NoKey", 0, -1, true, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reports, KeyLoopStart,
+                         ::testing::Values(LoopCase{"KeyTypedAheadOfTheWaitForTheLock", 2, 0, false,
+                                                    2},
+                                           LoopCase{"KeyTypedAheadOfTheReport", 3, 0, true, 3},
+                                           LoopCase{"NoKey", 0, -1, true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zezirere::reports
