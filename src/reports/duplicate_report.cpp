@@ -204,6 +204,7 @@ void WriteDuplicateReport() {
 
   PairSteps steps(PairCount, 0);
   text::CounterLine unique{"           "};
+  platform::TheConsole().KeyLoopBegins();
   for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);

@@ -37,6 +37,7 @@ std::string CurrentDirectoryName() {
 
 void TakeRunLock() {
   bool caption_shown = false;
+  platform::TheConsole().KeyLoopBegins();
   const auto outcome = RunLock.Take(platform::LockWaitFromEnvironment(), [&caption_shown] {
     if (!caption_shown) ShowWaitingCaption();
     caption_shown = true;

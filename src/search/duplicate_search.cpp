@@ -73,6 +73,7 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
   text::CounterLine counter{of_users};
   text::CounterLine pair_count{""};
   screen::PercentsShown percents;
+  platform::TheConsole().KeyLoopBegins();
   for (std::int32_t i = 1; i <= UserCount; ++i) {
     const std::uint8_t percent = screen::Percentage(i, UserCount);
     percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -62,23 +63,30 @@ bool WaitForReportUnderWay(const DosTree& tree) {
   return true;
 }
 
-// The count the screen showed last on its "Unique matches: " line, or -1.
+// The count the screen showed last on its "Unique matches: " line, or -1 where the line shows
+// none (a "^C" written after the label, say).
 long UniqueMatchesShown(const std::string& screen) {
   const std::string label = "Unique matches: ";
   const std::size_t at = screen.rfind(label);
   if (at == std::string::npos) return -1;
-  return std::stol(screen.substr(at + label.size()));
+  const std::size_t digits = at + label.size();
+  if (digits >= screen.size() || std::isdigit(static_cast<unsigned char>(screen[digits])) == 0) {
+    return -1;
+  }
+  return std::stol(screen.substr(digits));
 }
 
-// Every line ends with CR LF, nothing stands after the last one, the totals never came, and
-// every pair the screen counted as listed has its two entry lines: no line written was lost.
-void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& screen) {
+// Every line ends with CR LF, nothing stands after the last one, the totals never came.
+void ExpectWholeLinesWithoutTotals(const std::string& log) {
   EXPECT_GT(log.size(), 4096u);
   EXPECT_TRUE(log.starts_with(std::string(78, '=') + "\r\n"));
   EXPECT_TRUE(log.ends_with("\r\n"));
   EXPECT_EQ(testing::BrokenLineEnds(log), 0u) << "line ends that are not CR LF";
   EXPECT_EQ(log.find("Exclusively For:"), std::string::npos) << "the run was not interrupted";
+}
 
+// Every pair the screen counted as listed has its two entry lines: no line written was lost.
+void ExpectCountedPairsListed(const std::string& log, const std::string& screen) {
   // After the eight header lines: two entry lines and an empty line per listed pair.
   long entry_lines = 0;
   std::size_t line_start = 0;
@@ -90,6 +98,11 @@ void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& scre
   const long shown = UniqueMatchesShown(screen);
   EXPECT_GT(shown, 0) << screen;
   EXPECT_EQ(entry_lines, 2 * shown);
+}
+
+void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& screen) {
+  ExpectWholeLinesWithoutTotals(log);
+  ExpectCountedPairsListed(log, screen);
 }
 
 // The program running in a directory: the one process whose image is the built program and
@@ -139,7 +152,14 @@ TEST_P(InterruptedInTerminal, KeepsTheLinesWrittenAndRestoresTheTerminal) {
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   EXPECT_TRUE(::zezirere::testing::CanonicalWithEcho(run.Modes())) << run.Modes();
   EXPECT_TRUE(run.pane().CursorShown());
-  ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), run.pane().Text());
+  const std::string log = tree.ReadFile(kLog);
+  ExpectWholeLinesWithoutTotals(log);
+  // The end is acted on at the step's next console operation, wherever in the step the signal
+  // came, and leaving the screen erases the rows from the cursor down: with the cursor above
+  // the count (at a name, say) the count is gone from the picture. The run to a file below,
+  // whose last screen is text, compares it every time.
+  const std::string screen = run.pane().Text();
+  if (UniqueMatchesShown(screen) >= 0) ExpectCountedPairsListed(log, screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedInTerminal,

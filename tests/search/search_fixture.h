@@ -182,22 +182,24 @@ class SearchTest : public ::testing::Test {
   }
 
   // allusers.dat holds exactly these bytes. A key is waiting from the given key test on
-  // (0: never). With a history the screen is followed as it changes.
-  ::zezirere::testing::ScriptedKeys& Start(const std::vector<std::uint8_t>& database,
-                                           long key_from_test = 0,
-                                           ScreenHistory* history = nullptr) {
+  // (0: never); the keyboard is asked at every key test unless a pace is given. With a history
+  // the screen is followed as it changes.
+  ::zezirere::testing::ScriptedKeys& Start(
+      const std::vector<std::uint8_t>& database, long key_from_test = 0,
+      ScreenHistory* history = nullptr,
+      platform::KeyTestPace pace = platform::KeyTestPace::EveryTest()) {
     tree_.WriteFile("WC/MAKEWILD.DAT", tools::ConfigRecord("Sam", "Board", "C:\\WC\\DATA\\"));
     tree_.WriteFile("WC/DATA/ALLUSERS.DAT", database);
     tree_.Enter("WC/ZEZIRERE");
     config::DataPath = "C:\\WC\\DATA\\";
     ::zezirere::testing::ScriptedKeys* keys = nullptr;
     if (history == nullptr) {
-      keys = &::zezirere::testing::StartTestConsole(key_from_test);
+      keys = &::zezirere::testing::StartTestConsole(key_from_test, pace);
     } else {
       auto scripted = std::make_unique<::zezirere::testing::ScriptedKeys>(key_from_test);
       keys = scripted.get();
       platform::TheConsole().StartWith(std::make_unique<HistoryDisplay>(*history),
-                                       std::move(scripted));
+                                       std::move(scripted), nullptr, pace);
     }
     screen::DrawMainScreen();
     return *keys;

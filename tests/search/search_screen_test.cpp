@@ -130,21 +130,34 @@ TEST_F(SearchScreenTest, WaitingKeyEndsTheRunAtTheNextKeyTest) {
   const Users users = {User("A", "1"), User("B", "1"), User("C", "1")};
   // The key is tested before the user's counter is shown: the last line shown on row 10 tells
   // where the run stopped.
+  const platform::KeyTestPace every_test = platform::KeyTestPace::EveryTest();
+  // With the clock standing still only each pass's first step asks the keyboard: a key typed
+  // ahead of a pass is found where a test at every step finds it.
+  const platform::KeyTestPace first_steps = ::zezirere::testing::FirstStepsOnly();
   struct Case {
     const char* what;
+    platform::KeyTestPace pace;
     long key_from_test;
     std::int32_t pairs_recorded;
     std::string last_row_10;
   } const cases[] = {
-      {"key waiting from the start", 1, 0, "[1B] Loading Data...           "},
-      {"key at the first user of the data pass", 4, 3, "[1F] Loading Data...           "},
-      {"key at the last test of the password pass", 12, 3, "[1F]2 of 3 Users   .           "},
+      {"key waiting from the start", every_test, 1, 0, "[1B] Loading Data...           "},
+      {"key at the first user of the data pass", every_test, 4, 3,
+       "[1F] Loading Data...           "},
+      {"key at the last test of the password pass", every_test, 12, 3,
+       "[1F]2 of 3 Users   .           "},
+      {"clock standing still, key waiting from the start", first_steps, 1, 0,
+       "[1B] Loading Data...           "},
+      {"clock standing still, key typed ahead of the data pass", first_steps, 2, 3,
+       "[1F] Loading Data...           "},
+      {"clock standing still, key typed ahead of the password pass", first_steps, 4, 3,
+       "[1F] Loading Data...           "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fixture::ScreenHistory history;
     const ::zezirere::testing::ScriptedKeys& keys =
-        Start(tools::UserDatabase(users), c.key_from_test, &history);
+        Start(tools::UserDatabase(users), c.key_from_test, &history, c.pace);
 
     EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 0);
 
@@ -169,6 +182,17 @@ TEST_F(SearchScreenTest, KeyAfterTheLastKeyTestIsNotNoticed) {
   EXPECT_EQ(keys.tests(), 12);
   EXPECT_EQ(PairCount, 3);
   EXPECT_EQ(Row(19, 25, 60), "   Checking against Passwords...    ");
+}
+
+TEST_F(SearchScreenTest, ClockStandingStillAsksOnlyAtTheFirstStepOfEachPass) {
+  const ::zezirere::testing::ScriptedKeys& keys =
+      Start(tools::UserDatabase({User("A", "1"), User("B", "1"), User("C", "1")}), 5, nullptr,
+            ::zezirere::testing::FirstStepsOnly());
+
+  EXPECT_EQ(EndCodeOf(RunDuplicateSearch), -1);
+
+  EXPECT_EQ(keys.tests(), 4);
+  EXPECT_EQ(PairCount, 3);
 }
 
 }  // namespace

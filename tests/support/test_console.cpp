@@ -1,5 +1,6 @@
 #include "support/test_console.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -32,11 +33,16 @@ platform::KeySource::WaitResult ScriptedKeys::Wait(int) {
   return KeyWaiting() ? WaitResult::kKey : WaitResult::kEndOfInput;
 }
 
-ScriptedKeys& StartTestConsole(long key_from_test) {
+platform::KeyTestPace FirstStepsOnly() {
+  return platform::KeyTestPace([] { return std::int64_t{0}; });
+}
+
+ScriptedKeys& StartTestConsole(long key_from_test, platform::KeyTestPace pace) {
   LineModeText().clear();
   auto keys = std::make_unique<ScriptedKeys>(key_from_test);
   ScriptedKeys& kept = *keys;
-  platform::TheConsole().StartWith(std::make_unique<KeepingDisplay>(), std::move(keys));
+  platform::TheConsole().StartWith(std::make_unique<KeepingDisplay>(), std::move(keys), nullptr,
+                                   pace);
   return kept;
 }
 

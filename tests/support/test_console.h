@@ -21,9 +21,13 @@ class ScriptedKeys : public platform::KeySource {
   long tests_ = 0;
 };
 
+// Key tests on a clock that stands still: the keyboard is asked at each loop's first step only.
+platform::KeyTestPace FirstStepsOnly();
+
 // Starts the console of the run on a display that keeps what line mode wrote and draws nothing;
 // returns the keys so the test can see how often they were asked.
-ScriptedKeys& StartTestConsole(long key_from_test = 0);
+ScriptedKeys& StartTestConsole(long key_from_test = 0,
+                               platform::KeyTestPace pace = platform::KeyTestPace::EveryTest());
 // What line mode wrote since the test console started, line ends as "\n".
 const std::string& LineModeOutput();
 

@@ -17,7 +17,7 @@ int ExitCodeFor(int signal_number) {
 }  // namespace
 
 void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
-                        std::unique_ptr<TerminalSession> session) {
+                        std::unique_ptr<TerminalSession> session, KeyTestPace key_pace) {
   keys_.reset();
   display_.reset();
   session_ = session ? std::move(session) : std::make_unique<TerminalSession>();
@@ -28,6 +28,7 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
   display_ = std::move(display);
   display_follows_changes_ = display_->FollowsChanges();
   keys_ = std::move(keys);
+  key_pace_ = key_pace;
 }
 
 void Console::Finish() {
@@ -98,6 +99,7 @@ void Console::LineEnd() {
 
 bool Console::KeyPressed() {
   ActOnSignals();
+  if (!key_pace_.Due()) return false;
   display_->FlushIfDue(screen_);
   return session_->KeysAvailable() && keys_->KeyWaiting();
 }

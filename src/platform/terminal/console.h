@@ -6,6 +6,7 @@
 
 #include "platform/process/program_end.h"
 #include "platform/terminal/display.h"
+#include "platform/terminal/key_test_pace.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/terminal_session.h"
@@ -28,10 +29,11 @@ class Console {
  public:
   // Standard output and input of the process; installs the signal handlers.
   void Start();
-  // Tests bring their own display and keys, and a session without a terminal unless they give
-  // one.
+  // Tests bring their own display and keys, a session without a terminal unless they give one,
+  // and a key test that asks at every step unless they give a pace.
   void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
-                 std::unique_ptr<TerminalSession> session = nullptr);
+                 std::unique_ptr<TerminalSession> session = nullptr,
+                 KeyTestPace key_pace = KeyTestPace::EveryTest());
   // The last picture, the terminal put back. Safe to call more than once.
   void Finish();
 
@@ -55,8 +57,11 @@ class Console {
     LineEnd();
   }
 
-  // Whether a key is waiting; never reads it.
+  // Whether a key is waiting; never reads it. Asked of the keyboard at the pace of the key tests
+  // (and a frame sent if one is due then); between those, no key.
   bool KeyPressed();
+  // A loop that tests for a key at each step begins: its first test asks the keyboard.
+  void KeyLoopBegins() { key_pace_.LoopBegins(); }
   // Returns when a key is waiting, or at once when no key can come (input has ended).
   void WaitForKeyEvent();
 
@@ -76,6 +81,7 @@ class Console {
   bool screen_mode_ = false;
   bool finished_ = true;
   bool display_follows_changes_ = true;
+  KeyTestPace key_pace_ = KeyTestPace::EveryTest();
   // Made first and ended last: the display and the keys use it.
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;

@@ -14,7 +14,8 @@ namespace zezirere::platform {
 // glyphs for the locale's character set and the terminal's line drawing; the session; the
 // terminal display where standard output is a terminal that can draw, the text display on a
 // file or pipe and on a terminal that cannot (TERM dumb, empty or unset, an editor's shell
-// buffer, a serial console), which would show escape sequences as garbage.
+// buffer, a serial console), which would show escape sequences as garbage; and the key tests at
+// their pace, at most once a millisecond.
 void Console::Start() {
   InstallSignalHandlers();
   const std::string character_set = LocaleCharacterSet();
@@ -30,7 +31,7 @@ void Console::Start() {
   std::unique_ptr<Display> display =
       drawn ? MakeTerminalDisplay(*session, caps, glyphs) : MakeTextDisplay(STDOUT_FILENO, glyphs);
   std::unique_ptr<KeySource> keys = MakeKeysFor(STDIN_FILENO, keyboard_ours, *session);
-  StartWith(std::move(display), std::move(keys), std::move(session));
+  StartWith(std::move(display), std::move(keys), std::move(session), KeyTestPace());
 }
 
 }  // namespace zezirere::platform
