@@ -8,20 +8,22 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
+#include "support/program_copy.h"
 #include "support/test_locale.h"
 
 namespace zezirere::testing {
 namespace {
 
-std::vector<std::string> CommandLine(const BinaryOptions& options) {
+std::vector<std::string> CommandLine(const BinaryOptions& options, const std::string& program) {
   std::vector<std::string> argv;
   if (options.unprivileged) {
     argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   argv.insert(argv.end(), options.prefix.begin(), options.prefix.end());
-  argv.push_back(options.program.empty() ? ZEZIRERE_BINARY : options.program);
+  argv.push_back(options.program.empty() ? program : options.program);
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   return argv;
 }
@@ -32,7 +34,11 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   int input[2];
   int output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  const std::vector<std::string> argv_strings = CommandLine(options);
+  // As nobody, a copy of the program: the build tree may be closed to other users.
+  std::optional<ProgramCopy> copy;
+  if (options.unprivileged && options.program.empty()) copy.emplace();
+  const std::vector<std::string> argv_strings =
+      CommandLine(options, copy ? copy->path() : ZEZIRERE_BINARY);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
