@@ -57,7 +57,7 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
     ASSERT_EQ(::kill(pid, c.signal_number), 0);
     ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
-    ASSERT_TRUE(run.WaitForEnd());
+    ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), c.exit_code);
     EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
     EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
@@ -92,7 +92,7 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
-  ASSERT_TRUE(run.WaitForEnd());
+  ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 143);
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   const std::string log = tree.ReadFile("WC/ZEZIRERE/zezirere.log");
