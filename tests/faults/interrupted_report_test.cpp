@@ -62,12 +62,21 @@ bool WaitForReportUnderWay(const DosTree& tree) {
   return true;
 }
 
-// The count the screen showed last on its "Unique matches: " line, or -1.
-long UniqueMatchesShown(const std::string& screen) {
+// What the screen showed last after its "Unique matches: " label, up to the next blank.
+std::string UniqueMatchesShown(const std::string& screen) {
   const std::string label = "Unique matches: ";
   const std::size_t at = screen.rfind(label);
-  if (at == std::string::npos) return -1;
-  return std::stol(screen.substr(at + label.size()));
+  if (at == std::string::npos) return "(no count shown)";
+  const std::size_t start = at + label.size();
+  return screen.substr(start, screen.find_first_of(" \n", start) - start);
+}
+
+// A count of pairs as the screen shows it. Ctrl-C acted on just as the count was to be written
+// anew finds the cursor at the count: the console's "^C" then stands over its first two digits.
+std::string CountAsShown(long pairs, const std::string& shown) {
+  std::string count = std::to_string(pairs);
+  if (shown.starts_with("^C")) count.replace(0, 2, "^C");
+  return count;
 }
 
 // Every line ends with CR LF, nothing stands after the last one, the totals never came, and
@@ -87,9 +96,10 @@ void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& scre
        line_start = end + 2) {
     if (end > line_start) ++entry_lines;
   }
-  const long shown = UniqueMatchesShown(screen);
-  EXPECT_GT(shown, 0) << screen;
-  EXPECT_EQ(entry_lines, 2 * shown);
+  EXPECT_GT(entry_lines, 0);
+  EXPECT_EQ(entry_lines % 2, 0);
+  const std::string shown = UniqueMatchesShown(screen);
+  EXPECT_EQ(shown, CountAsShown(entry_lines / 2, shown)) << screen;
 }
 
 // The program running in a directory: the one process whose image is the built program and
