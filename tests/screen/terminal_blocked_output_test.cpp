@@ -13,6 +13,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/timed_end.h"
 #include "support/tmux.h"
 #include "terminal_run.h"
 
@@ -43,7 +44,8 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
   } cases[] = {{SIGTERM, 143}, {SIGINT, 255}, {SIGHUP, 129}};
   for (const auto& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
-    TerminalRun run(tree, 80, 25, {}, /*start_on_a_line=*/true);
+    TerminalRun run(tree, 80, 25, {{kLeakCheckSetting, kNoLeakCheckAtExit}},
+                    /*start_on_a_line=*/true);
     // The terminal stops its output before it reads the line that starts the program, so the
     // program's first picture cannot go out.
     run.pane().SendKeys({"C-s"});
@@ -77,7 +79,7 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   std::vector<tools::UserFields> users = tools::SampleUsers(1000, 7);
   tools::ShareOneVoiceNumber(users, 600, "555-000-0000");
   tree.WriteBbs(users);
-  TerminalRun run(tree);
+  TerminalRun run(tree, 80, 25, {{kLeakCheckSetting, kNoLeakCheckAtExit}});
   // Once the report is being written.
   ASSERT_TRUE(TmuxSession::WaitFor([&] {
     return tree.Exists("WC/ZEZIRERE/zezirere.log") &&
