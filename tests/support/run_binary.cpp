@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/program_copy.h"
 #include "support/test_locale.h"
@@ -39,6 +41,11 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   if (options.unprivileged && options.program.empty()) copy.emplace();
   const std::vector<std::string> argv_strings =
       CommandLine(options, copy ? copy->path() : ZEZIRERE_BINARY);
+  // The input stands in the pipe before the program starts, as keys typed ahead do: a key meant
+  // for the program's first key test must be there by then. An empty pipe takes PIPE_BUF bytes
+  // at least without waiting for a reader.
+  const std::string_view typed_ahead = std::string_view(options.input).substr(0, PIPE_BUF);
+  [[maybe_unused]] ssize_t ignored = ::write(input[1], typed_ahead.data(), typed_ahead.size());
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -62,10 +69,8 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   ::close(input[0]);
   ::close(output[1]);
   ::signal(SIGPIPE, SIG_IGN);
-  if (!options.input.empty()) {
-    [[maybe_unused]] ssize_t ignored =
-        ::write(input[1], options.input.data(), options.input.size());
-  }
+  const std::string_view rest = std::string_view(options.input).substr(typed_ahead.size());
+  if (!rest.empty()) ignored = ::write(input[1], rest.data(), rest.size());
   ::close(input[1]);
 
   BinaryRun run;
