@@ -14,6 +14,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/timed_end.h"
 #include "support/tmux.h"
 
 namespace zezirere::faults {
@@ -65,6 +66,7 @@ class FullPipe : public ::testing::TestWithParam<EndCase> {
       for (const int end : {SIGINT, SIGTERM, SIGHUP}) ::signal(end, SIG_DFL);
       ::setenv("ZEZIRERE_DRIVE_C", tree.root().c_str(), 1);
       ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv(::zezirere::testing::kLeakCheckSetting, ::zezirere::testing::kNoLeakCheckAtExit, 1);
       ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
       ::_exit(127);
     }

@@ -63,17 +63,23 @@ bool WaitForReportUnderWay(const DosTree& tree) {
   return true;
 }
 
-// The count the screen showed last on its "Unique matches: " line, or -1 where the line shows
-// none (a "^C" written after the label, say).
-long UniqueMatchesShown(const std::string& screen) {
+constexpr const char* kNoCountShown = "(no count shown)";
+
+// What the screen showed last after its "Unique matches: " label, up to the next blank.
+std::string UniqueMatchesShown(const std::string& screen) {
   const std::string label = "Unique matches: ";
   const std::size_t at = screen.rfind(label);
-  if (at == std::string::npos) return -1;
-  const std::size_t digits = at + label.size();
-  if (digits >= screen.size() || std::isdigit(static_cast<unsigned char>(screen[digits])) == 0) {
-    return -1;
-  }
-  return std::stol(screen.substr(digits));
+  if (at == std::string::npos) return kNoCountShown;
+  const std::size_t start = at + label.size();
+  return screen.substr(start, screen.find_first_of(" \n", start) - start);
+}
+
+// A count of pairs as the screen shows it. Ctrl-C acted on just as the count was to be written
+// anew finds the cursor at the count: the console's "^C" then stands over its first two digits.
+std::string CountAsShown(long pairs, const std::string& shown) {
+  std::string count = std::to_string(pairs);
+  if (shown.starts_with("^C")) count.replace(0, 2, "^C");
+  return count;
 }
 
 // Every line ends with CR LF, nothing stands after the last one, the totals never came.
@@ -95,9 +101,10 @@ void ExpectCountedPairsListed(const std::string& log, const std::string& screen)
        line_start = end + 2) {
     if (end > line_start) ++entry_lines;
   }
-  const long shown = UniqueMatchesShown(screen);
-  EXPECT_GT(shown, 0) << screen;
-  EXPECT_EQ(entry_lines, 2 * shown);
+  EXPECT_GT(entry_lines, 0);
+  EXPECT_EQ(entry_lines % 2, 0);
+  const std::string shown = UniqueMatchesShown(screen);
+  EXPECT_EQ(shown, CountAsShown(entry_lines / 2, shown)) << screen;
 }
 
 void ExpectEveryLineWrittenSoFar(const std::string& log, const std::string& screen) {
@@ -159,7 +166,7 @@ TEST_P(InterruptedInTerminal, KeepsTheLinesWrittenAndRestoresTheTerminal) {
   // the count (at a name, say) the count is gone from the picture. The run to a file below,
   // whose last screen is text, compares it every time.
   const std::string screen = run.pane().Text();
-  if (UniqueMatchesShown(screen) >= 0) ExpectCountedPairsListed(log, screen);
+  if (UniqueMatchesShown(screen) != kNoCountShown) ExpectCountedPairsListed(log, screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InterruptedInTerminal,

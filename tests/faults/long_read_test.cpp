@@ -18,6 +18,7 @@
 #include "bbs_records.h"
 #include "support/dos_tree.h"
 #include "support/run_binary.h"
+#include "support/timed_end.h"
 
 namespace zezirere::faults {
 namespace {
@@ -96,6 +97,7 @@ class BackgroundRun {
     ::dup2(null, STDOUT_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("ZEZIRERE_DRIVE_C", drive_c.c_str(), 1);
+    ::setenv(testing::kLeakCheckSetting, testing::kNoLeakCheckAtExit, 1);
     ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, nullptr);
     ::_exit(127);
   }

@@ -13,6 +13,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/timed_end.h"
 #include "support/tmux.h"
 #include "terminal_run.h"
 
@@ -46,7 +47,8 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
   tree.WriteBbs(tools::SampleUsers(60, 3));
   for (const Ending& c : kEndSignals) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
-    TerminalRun run(tree, 80, 25, {}, /*start_on_a_line=*/true);
+    TerminalRun run(tree, 80, 25, {{kLeakCheckSetting, kNoLeakCheckAtExit}},
+                    /*start_on_a_line=*/true);
     // The terminal stops its output before it reads the line that starts the program, so the
     // program's first picture cannot go out.
     run.pane().SendKeys({"C-s"});
@@ -60,7 +62,7 @@ TEST(TerminalBlockedOutput, EndSignalEndsARunBlockedOnStoppedOutputWithinASecond
     ASSERT_EQ(::kill(pid, c.signal_number), 0);
     ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
-    ASSERT_TRUE(run.WaitForEnd());
+    ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), c.exit_code);
     EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
     EXPECT_TRUE(CanonicalWithEcho(run.Modes())) << run.Modes();
@@ -80,7 +82,7 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   std::vector<tools::UserFields> users = tools::SampleUsers(1000, 7);
   tools::ShareOneVoiceNumber(users, 600, "555-000-0000");
   tree.WriteBbs(users);
-  TerminalRun run(tree);
+  TerminalRun run(tree, 80, 25, {{kLeakCheckSetting, kNoLeakCheckAtExit}});
   // Once the report is being written.
   ASSERT_TRUE(TmuxSession::WaitFor([&] {
     return tree.Exists("WC/ZEZIRERE/zezirere.log") &&
@@ -95,7 +97,7 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return Gone(pid); }, std::chrono::seconds(5)));
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
-  ASSERT_TRUE(run.WaitForEnd());
+  ASSERT_TRUE(run.WaitForExit());
   EXPECT_EQ(run.ExitCode(), 143);
   EXPECT_EQ(run.ModesAfter(), run.ModesBefore());
   const std::string log = tree.ReadFile("WC/ZEZIRERE/zezirere.log");

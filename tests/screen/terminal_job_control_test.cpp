@@ -84,7 +84,7 @@ TEST_F(TerminalJobControlTest, BackgroundRunWithOutputToAFileEndsWithoutAStopOrA
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return !Note("code").empty(); })) << pane_->Text();
   EXPECT_EQ(Note("code"), "0\n");
   EXPECT_EQ(StopsShown(), 0) << pane_->Text();
-  EXPECT_NE(pane_->Text().find("\ntyped-for-the-shell"), std::string::npos) << pane_->Text();
+  EXPECT_TRUE(pane_->WaitForText("\ntyped-for-the-shell")) << pane_->Text();
   EXPECT_NE(Note("screens").find("Operation complete"), std::string::npos);
   EXPECT_NE(Note("screens").find("File created:  RIZAZORI.DUP"), std::string::npos);
   ExpectShellRunsWithItsModes(-1);
@@ -119,9 +119,9 @@ TEST_F(TerminalJobControlTest, OrphanedInTheBackgroundTheRunWorksOnUndrawnAndEnd
   Command("clear; ( ( \"$PROGRAM\" < /dev/tty; echo $? > \"$NOTES/code\" ) & )");
   ASSERT_TRUE(TmuxSession::WaitFor([&] { return !Note("code").empty(); })) << pane_->Text();
   EXPECT_EQ(Note("code"), "0\n");
-  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
   EXPECT_NE(tree_.ReadFile("WC/ZEZIRERE/zezirere.log").find("Exclusively For:"), std::string::npos);
   ExpectShellRunsWithItsModes(-1);
+  EXPECT_EQ(pane_->Text().find("▒"), std::string::npos) << "drawn from the background";
 }
 
 }  // namespace

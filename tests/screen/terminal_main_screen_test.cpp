@@ -80,9 +80,12 @@ TEST_P(TerminalMainScreen, DrawnWithItsGlyphsAndColoursThenTheTerminalIsGivenBac
 
   // The run either ends after drawing or waits at the status box for a key.
   ASSERT_TRUE(TmuxSession::WaitFor([&] {
-    return run.Ended() || pane.Text().find("Operation complete") != std::string::npos;
+    return run.Exited() || pane.Text().find("Operation complete") != std::string::npos;
   })) << pane.Text();
-  const bool waiting_at_status_box = !run.Ended();
+  const bool waiting_at_status_box = !run.Exited();
+  if (!waiting_at_status_box) {
+    ASSERT_TRUE(run.WaitForEnd()) << pane.Text();
+  }
   const int hidden = 25 - rows;
   const PaneCells cells = pane.Cells();
   ExpectLastingMainScreen(cells, hidden);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/program_copy.h"
 #include "support/run_binary.h"
 #include "support/tmux.h"
 #include "terminal_shell.h"
@@ -112,10 +113,13 @@ TEST_F(TerminalOwnershipTest, RunInAnotherSessionLeavesTheTerminalToTheShell) {
   ASSERT_EQ(::chmod(tree_.root().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(tree_.HostPath("WC/ZEZIRERE").c_str(), 0777), 0);
   const bool unprivileged = CanRunUnprivileged();
+  const ProgramCopy copy;  // the build tree may be closed to nobody
   for (const bool as_nobody : {false, true}) {
     if (as_nobody && !unprivileged) continue;
     SCOPED_TRACE(as_nobody ? "unprivileged" : "root");
-    const std::string user = as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string user = as_nobody ? "PROGRAM='" + copy.path() +
+                                             "' setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                       : "";
     const std::string mark = as_nobody ? "nobody" : "root";
     for (const char* file : {"WC/ZEZIRERE/zezirere.log", "WC/ZEZIRERE/rizazori.dup"}) {
       std::filesystem::remove(tree_.HostPath(file));

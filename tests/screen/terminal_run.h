@@ -13,14 +13,15 @@
 #include <string>
 
 #include "support/dos_tree.h"
+#include "support/program_process.h"
 #include "support/tmux.h"
 
 namespace zezirere::testing {
 
 // The program run by a shell in a real terminal (a tmux pane) in the BBS tree's program
 // directory. The shell notes the terminal modes before and after the run and the exit code in
-// files, then reads what is typed afterwards into a file: keys that leak from the run show up
-// there.
+// files, marks the end in the pane's title, then reads what is typed afterwards into a file: keys
+// that leak from the run show up there.
 class TerminalRun {
  public:
   // environment: more variables for the program, or others than the run's own. With
@@ -41,8 +42,8 @@ class TerminalRun {
         "echo $? > \"$NOTES/code.new\"\n"
         "stty -g > \"$NOTES/after\"\n"
         "stty -a > \"$NOTES/modes\"\n"
-        "mv \"$NOTES/code.new\" \"$NOTES/code\"\n"
-        "exec cat > \"$NOTES/typed\"\n";
+        "mv \"$NOTES/code.new\" \"$NOTES/code\"\n" +
+            TmuxSession::SetTitleCommand(kEndTitle) + "\n" + "exec cat > \"$NOTES/typed\"\n";
     TmuxSession::Options options;
     options.columns = columns;
     options.rows = rows;
@@ -65,7 +66,14 @@ class TerminalRun {
 
   TmuxSession& pane() { return *pane_; }
 
-  bool Ended() const { return std::filesystem::exists(notes_ + "/code"); }
+  // The shell has noted the exit code.
+  bool Exited() const { return std::filesystem::exists(notes_ + "/code"); }
+  bool WaitForExit() const {
+    return TmuxSession::WaitFor([this] { return Exited(); });
+  }
+  // Exited, and the pane shows all the run sent: the picture and the cursor it left. (Where the
+  // terminal's output is stopped, only once it is started again.)
+  bool Ended() const { return Exited() && pane_->Title() == kEndTitle; }
   bool WaitForEnd() const {
     return TmuxSession::WaitFor([this] { return Ended(); });
   }
@@ -73,7 +81,9 @@ class TerminalRun {
   // The program's process ID once it has started, or 0.
   pid_t ProgramPid() const {
     pid_t pid = 0;
-    TmuxSession::WaitFor([&] { return std::istringstream(Note("pid")) >> pid && pid > 0; });
+    // Noted by the shell that then becomes the program: it is the program once it runs its image.
+    TmuxSession::WaitFor(
+        [&] { return std::istringstream(Note("pid")) >> pid && pid > 0 && RunsTheProgram(pid); });
     return pid;
   }
   // The program's line.
@@ -107,6 +117,8 @@ class TerminalRun {
     content << in.rdbuf();
     return content.str();
   }
+
+  static constexpr const char* kEndTitle = "run-ended";
 
   std::string notes_;
   std::unique_ptr<TmuxSession> pane_;

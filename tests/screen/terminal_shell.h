@@ -52,12 +52,19 @@ class ShellPaneTest : public ::testing::Test {
     pane_->SendKeys({"Enter"});
   }
 
+  // Types a command line and waits until the shell has run it and the pane shows all that was
+  // sent before the line's end (the program's output included): the line ends by setting the
+  // pane's title to a mark of its own.
+  bool CommandDone(const std::string& line) {
+    const std::string mark = "done-" + std::to_string(++commands_done_);
+    Command(line + "; " + TmuxSession::SetTitleCommand(mark));
+    return pane_->WaitForTitle(mark);
+  }
+
   // The shell's own line after the run: it ran what was typed, the exit code of the job (unless
   // -1) and the terminal modes as they were before.
   void ExpectShellRunsWithItsModes(int exit_code) {
-    // Quoted apart, so that the command line as typed does not already show the word.
-    Command("echo \"exit=$?\"; stty -g > \"$NOTES/after\"; echo \"no\"\"ted\"");
-    ASSERT_TRUE(pane_->WaitForText("noted")) << pane_->Text();
+    ASSERT_TRUE(CommandDone("echo \"exit=$?\"; stty -g > \"$NOTES/after\"")) << pane_->Text();
     if (exit_code >= 0) {
       EXPECT_NE(pane_->Text().find("exit=" + std::to_string(exit_code)), std::string::npos)
           << pane_->Text();
@@ -70,8 +77,7 @@ class ShellPaneTest : public ::testing::Test {
   // kill ends the stopped background job (continuing it after SIGTERM, as a shell does): it ends
   // with 143, the shell has its modes back, and nothing was drawn from the background.
   void KillTheJobFromTheShell() {
-    Command("clear; jobs -p > \"$NOTES/job.new\"; mv \"$NOTES/job.new\" \"$NOTES/job\"; kill %1");
-    ASSERT_TRUE(TmuxSession::WaitFor([&] { return !Note("job").empty(); })) << pane_->Text();
+    ASSERT_TRUE(CommandDone("clear; jobs -p > \"$NOTES/job\"; kill %1")) << pane_->Text();
     std::string pid = Note("job");
     pid.erase(pid.find_last_not_of('\n') + 1);
     const auto ended = [&] {
@@ -112,11 +118,11 @@ class ShellPaneTest : public ::testing::Test {
     return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
   }
 
-  // The job as `jobs` lists it, with the signal that stopped it.
+  // The job as `jobs` lists it, with the signal that stopped it; the pane then shows all the job
+  // sent before.
   std::string Jobs() {
     std::filesystem::remove(notes_ + "/jobs");
-    Command("jobs -l > \"$NOTES/jobs.new\"; mv \"$NOTES/jobs.new\" \"$NOTES/jobs\"");
-    TmuxSession::WaitFor([&] { return std::filesystem::exists(notes_ + "/jobs"); });
+    EXPECT_TRUE(CommandDone("jobs -l > \"$NOTES/jobs\"")) << pane_->Text();
     return Note("jobs");
   }
 
@@ -134,6 +140,7 @@ class ShellPaneTest : public ::testing::Test {
   DosTree tree_;
   std::string notes_;
   std::unique_ptr<TmuxSession> pane_;
+  int commands_done_ = 0;
 };
 
 }  // namespace zezirere::testing

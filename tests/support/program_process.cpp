@@ -9,10 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Emulated() {
-  return !std::string(ZEZIRERE_EMULATOR).empty();
-}
-
 // The process's arguments, each ended by a NUL.
 std::string CommandLineOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
@@ -20,6 +16,10 @@ std::string CommandLineOf(pid_t pid) {
 }
 
 }  // namespace
+
+bool Emulated() {
+  return !std::string(ZEZIRERE_EMULATOR).empty();
+}
 
 bool RunsTheProgram(pid_t pid) {
   std::error_code error;

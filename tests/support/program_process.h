@@ -6,6 +6,9 @@
 
 namespace zezirere::testing {
 
+// Whether the programs the tests start run under an emulator (a cross build under qemu-user).
+bool Emulated();
+
 // Whether process pid runs the built program by now (and no longer the test's own image it was
 // forked from): its image is the program, or the emulator that runs the program.
 bool RunsTheProgram(pid_t pid);

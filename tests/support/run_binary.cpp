@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,20 +9,23 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
+#include "support/program_copy.h"
 #include "support/test_locale.h"
 
 namespace zezirere::testing {
 namespace {
 
-std::vector<std::string> CommandLine(const BinaryOptions& options) {
+std::vector<std::string> CommandLine(const BinaryOptions& options, const std::string& program) {
   std::vector<std::string> argv;
   if (options.unprivileged) {
     argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   argv.insert(argv.end(), options.prefix.begin(), options.prefix.end());
-  argv.push_back(options.program.empty() ? ZEZIRERE_BINARY : options.program);
+  argv.push_back(options.program.empty() ? program : options.program);
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   return argv;
 }
@@ -32,7 +36,16 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   int input[2];
   int output[2];
   if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  const std::vector<std::string> argv_strings = CommandLine(options);
+  // As nobody, a copy of the program: the build tree may be closed to other users.
+  std::optional<ProgramCopy> copy;
+  if (options.unprivileged && options.program.empty()) copy.emplace();
+  const std::vector<std::string> argv_strings =
+      CommandLine(options, copy ? copy->path() : ZEZIRERE_BINARY);
+  // The input stands in the pipe before the program starts, as keys typed ahead do: a key meant
+  // for the program's first key test must be there by then. An empty pipe takes PIPE_BUF bytes
+  // at least without waiting for a reader.
+  const std::string_view typed_ahead = std::string_view(options.input).substr(0, PIPE_BUF);
+  [[maybe_unused]] ssize_t ignored = ::write(input[1], typed_ahead.data(), typed_ahead.size());
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -56,10 +69,8 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   ::close(input[0]);
   ::close(output[1]);
   ::signal(SIGPIPE, SIG_IGN);
-  if (!options.input.empty()) {
-    [[maybe_unused]] ssize_t ignored =
-        ::write(input[1], options.input.data(), options.input.size());
-  }
+  const std::string_view rest = std::string_view(options.input).substr(typed_ahead.size());
+  if (!rest.empty()) ignored = ::write(input[1], rest.data(), rest.size());
   ::close(input[1]);
 
   BinaryRun run;

@@ -15,7 +15,8 @@ struct BinaryOptions {
   std::string directory;                           // working directory
   std::map<std::string, std::string> environment;  // added to the test's environment
   std::string input;                               // standard input; closed after it
-  bool unprivileged = false;                       // run through setpriv as nobody
+  bool unprivileged = false;                       // run through setpriv as nobody, the built
+                                                   // program from a copy all users reach
   std::vector<std::string> prefix;                 // e.g. {"sh", "-c", "ulimit -f 8; exec \"$0\""}
   std::vector<std::string> arguments;              // given to the program after its name
   std::string program;                             // another program than the built one

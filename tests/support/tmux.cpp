@@ -264,6 +264,10 @@ std::string TmuxSession::Format(std::string_view format) const {
   return value;
 }
 
+std::string TmuxSession::SetTitleCommand(std::string_view title) {
+  return "printf '\\033]2;%s\\033\\\\' '" + std::string(title) + "'";
+}
+
 std::pair<int, int> TmuxSession::Cursor() const {
   const std::string position = Format("#{cursor_x} #{cursor_y}");
   const std::size_t space = position.find(' ');
@@ -284,6 +288,10 @@ bool TmuxSession::WaitFor(const std::function<bool()>& condition,
 
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) const {
   return WaitFor([&] { return Text().find(text) != std::string::npos; }, timeout);
+}
+
+bool TmuxSession::WaitForTitle(std::string_view title, std::chrono::milliseconds timeout) const {
+  return WaitFor([&] { return Title() == title; }, timeout);
 }
 
 }  // namespace zezirere::testing

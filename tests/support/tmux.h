@@ -73,6 +73,12 @@ class TmuxSession {
   // display-message -p: a tmux format such as "#{cursor_flag}".
   std::string Format(std::string_view format) const;
   bool CursorShown() const { return Format("#{cursor_flag}") == "1"; }
+  // The pane's title, as the program in it set it last.
+  std::string Title() const { return Format("#{pane_title}"); }
+  // A shell command that sets the pane's title. tmux takes what a program sends in order, so
+  // once the title shows, the pane shows all that was sent to it before: a mark that a test
+  // waits for before it looks at the cursor or the picture a run left.
+  static std::string SetTitleCommand(std::string_view title);
   // The cursor's (column, row), from 1.
   std::pair<int, int> Cursor() const;
 
@@ -82,6 +88,8 @@ class TmuxSession {
                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
   bool WaitForText(std::string_view text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  bool WaitForTitle(std::string_view title,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
  private:
   std::string Run(const std::vector<std::string>& arguments) const;
