@@ -37,9 +37,10 @@ bool IsBbsRecordFile(std::string_view name) {
 }
 
 // The record files found free in this run, by their full DOS names in capitals. The search, the
-// driver and the reader probe MAKEWILD.DAT within moments of each other: the processes are
-// looked through once for each file.
+// driver and the reader probe MAKEWILD.DAT within moments of each other: each file is looked at
+// once, and the processes are looked through once for both files.
 std::vector<std::string> FreeRecordFiles;
+platform::DescriptorCensus OtherProcesses;
 
 bool HeldByANode(const platform::HostFile& file, std::string_view name) {
   const std::string full =
@@ -47,7 +48,7 @@ bool HeldByANode(const platform::HostFile& file, std::string_view name) {
   if (std::find(FreeRecordFiles.begin(), FreeRecordFiles.end(), full) != FreeRecordFiles.end()) {
     return false;
   }
-  if (platform::HeldByAnotherProcess(file.fd())) return true;
+  if (platform::HeldByAnotherProcess(file.fd(), OtherProcesses)) return true;
   FreeRecordFiles.push_back(full);
   return false;
 }
@@ -80,6 +81,7 @@ bool CanOpenFile(std::string_view name, int* failure_code) {
 
 void ResetProbeState() {
   FreeRecordFiles.clear();
+  OtherProcesses.Forget();
 }
 
 }  // namespace zezirere::probe

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,14 +24,30 @@ struct FileIdentity {
   ino_t inode;
 };
 
-using Directory = std::unique_ptr<DIR, int (*)(DIR*)>;
-
 // A directory entry named by a process id or a descriptor number; -1 for any other name.
 long NumberNamed(const char* name) {
   if (*name < '0' || *name > '9') return -1;
   char* end = nullptr;
   const long number = std::strtol(name, &end, 10);
   return *end == '\0' ? number : -1;
+}
+
+// Calls take(number, name) for each entry of the open directory named by a number. Read with
+// getdents64 into one buffer, without a DIR stream: a census lists a directory per process, and
+// the stream's own set-up questions would be half of the system calls.
+template <typename Take>
+void ForEachNumberedEntry(int directory_fd, Take take) {
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(directory_fd, buffer, sizeof buffer);
+    if (got <= 0) return;  // the end, or a process that ended meanwhile
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const long number = NumberNamed(entry->d_name);
+      if (number >= 0) take(number, entry->d_name);
+    }
+  }
 }
 
 // The whole of a small file of /proc; empty when it cannot be read.
@@ -52,66 +67,26 @@ std::string ReadWhole(int directory_fd, const char* name) {
 }
 
 // Whether the descriptor's open allows writing, as its fdinfo flags give it.
-bool OpenForWriting(int fdinfo_fd, const char* descriptor) {
-  const std::string info = ReadWhole(fdinfo_fd, descriptor);
+bool DescriptorWrites(long pid, int descriptor) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(descriptor);
+  const std::string info = ReadWhole(AT_FDCWD, path.c_str());
   const std::size_t at = info.find("flags:");
   if (at == std::string::npos) return false;
   const long flags = std::strtol(info.c_str() + at + 6, nullptr, 8);
   return (flags & O_ACCMODE) != O_RDONLY;
 }
 
-// Whether a descriptor of another process leads to the file, asked without a word to the server
-// of a network file system: a descriptor on a server that is down must not hang the probe.
-bool LeadsTo(int fd_dir, const char* descriptor, const FileIdentity& file) {
+// Where a descriptor of another process leads, asked without a word to the server of a network
+// file system: a descriptor on a server that is down must not hang the probe.
+std::optional<FileIdentity> LeadsTo(int fd_dir, const char* descriptor) {
   struct statx target {};
   if (::statx(fd_dir, descriptor, AT_STATX_DONT_SYNC, STATX_INO, &target) == 0) {
-    return makedev(target.stx_dev_major, target.stx_dev_minor) == file.device &&
-           target.stx_ino == file.inode;
+    return FileIdentity{makedev(target.stx_dev_major, target.stx_dev_minor), target.stx_ino};
   }
-  if (errno != ENOSYS) return false;
+  if (errno != ENOSYS) return std::nullopt;
   struct stat info {};
-  return ::fstatat(fd_dir, descriptor, &info, 0) == 0 && info.st_dev == file.device &&
-         info.st_ino == file.inode;
-}
-
-// Whether one process has the file open for writing. Its descriptors are looked at by where they
-// lead (one question each); only one that leads to the file has its flags read.
-bool ProcessWrites(int proc_fd, const char* pid, const FileIdentity& file) {
-  const std::string fd_path = std::string(pid) + "/fd";
-  const int fd_dir = ::openat(proc_fd, fd_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_dir < 0) return false;  // another user's process, or one that has ended
-  Directory descriptors(::fdopendir(fd_dir), ::closedir);
-  if (!descriptors) {
-    ::close(fd_dir);
-    return false;
-  }
-  while (const dirent* entry = ::readdir(descriptors.get())) {
-    if (NumberNamed(entry->d_name) < 0 || !LeadsTo(fd_dir, entry->d_name, file)) continue;
-    const std::string info_path = std::string(pid) + "/fdinfo";
-    const int info_dir = ::openat(proc_fd, info_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (info_dir < 0) continue;
-    const bool writes = OpenForWriting(info_dir, entry->d_name);
-    ::close(info_dir);
-    if (writes) return true;
-  }
-  return false;
-}
-
-bool OpenForWritingElsewhere(const FileIdentity& file) {
-  const int proc_fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd < 0) return false;
-  Directory processes(::fdopendir(proc_fd), ::closedir);
-  if (!processes) {
-    ::close(proc_fd);
-    return false;
-  }
-  const long self = static_cast<long>(::getpid());
-  while (const dirent* entry = ::readdir(processes.get())) {
-    const long pid = NumberNamed(entry->d_name);
-    if (pid < 0 || pid == self) continue;
-    if (ProcessWrites(proc_fd, entry->d_name, file)) return true;
-  }
-  return false;
+  if (::fstatat(fd_dir, descriptor, &info, 0) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
 // A POSIX record lock or an open-file-description lock anywhere in the file, read locks
@@ -185,11 +160,49 @@ bool FlockedElsewhere(int fd, const FileIdentity& file) {
 
 }  // namespace
 
-bool HeldByAnotherProcess(int fd) {
+void DescriptorCensus::Take() {
+  descriptors_.clear();
+  taken_ = true;
+  const int proc_fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd < 0) return;
+  const long self = static_cast<long>(::getpid());
+  ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
+    if (pid == self) return;
+    const std::string fd_path = std::string(pid_name) + "/fd";
+    const int fd_dir = ::openat(proc_fd, fd_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_dir < 0) return;  // another user's process, or one that has ended
+    ForEachNumberedEntry(fd_dir, [&](long number, const char* name) {
+      if (const std::optional<FileIdentity> file = LeadsTo(fd_dir, name)) {
+        descriptors_.push_back({pid, static_cast<int>(number), file->device, file->inode});
+      }
+    });
+    ::close(fd_dir);
+  });
+  ::close(proc_fd);
+}
+
+bool DescriptorCensus::OpenForWriting(dev_t device, ino_t inode) {
+  if (!taken_) Take();
+  // Only a descriptor that leads to the file has its flags read.
+  for (const Descriptor& d : descriptors_) {
+    if (d.device == device && d.inode == inode && DescriptorWrites(d.pid, d.number)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void DescriptorCensus::Forget() {
+  taken_ = false;
+  descriptors_.clear();
+}
+
+bool HeldByAnotherProcess(int fd, DescriptorCensus& census) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
   const FileIdentity file{info.st_dev, info.st_ino};
-  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd, file) || OpenForWritingElsewhere(file);
+  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd, file) ||
+         census.OpenForWriting(file.device, file.inode);
 }
 
 }  // namespace zezirere::platform
