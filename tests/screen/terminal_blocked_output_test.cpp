@@ -13,6 +13,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/program_process.h"
 #include "support/timed_end.h"
 #include "support/tmux.h"
 #include "terminal_run.h"
@@ -116,7 +117,9 @@ TEST(TerminalBlockedOutput, EveryEndWithTheOutputStoppedGivesTheTerminalBackOnCt
   tree.WriteBbs(tools::SampleUsers(60, 3));
   std::vector<Ending> cases = kEndSignals;
   cases.push_back({SIGPWR, 128 + SIGPWR});
-  cases.push_back({SIGRTMIN, 128 + SIGRTMIN});
+  // qemu-user keeps real-time signals of its own and hands the program others in their place,
+  // so its end status names another signal there.
+  if (!Emulated()) cases.push_back({SIGRTMIN, 128 + SIGRTMIN});
   for (const Ending& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal_number));
     TerminalRun run(tree);

@@ -204,6 +204,10 @@ struct AsciiTerminal {
 class AsciiLocaleTerminal : public ::testing::TestWithParam<AsciiTerminal> {};
 
 TEST_P(AsciiLocaleTerminal, GetsNoByteAbove127AndTheRunCompletes) {
+  // Without the database every TERM is drawn as one without a description, with DEC lines.
+  if (!GetParam().lines && !platform::ReadsTerminfo()) {
+    GTEST_SKIP() << "this build has no libtinfo: " << GetParam().term << " is drawn as any TERM";
+  }
   DosTree tree;
   tree.WriteBbs(UsersWithAccents());
   ProgramOnTerminal program(tree, {{"LC_ALL", "C"}, {"TERM", GetParam().term}});
