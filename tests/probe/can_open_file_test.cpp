@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "support/dos_tree.h"
@@ -70,7 +69,8 @@ TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  // (An flock lock is found by asking for one, which the run's own lock would refuse: the run
+  // never takes one on these files.)
   EXPECT_TRUE(CanOpenFile("allusers.dat"));
   ::close(fd);
   EXPECT_EQ(testing::LineModeOutput(), "");

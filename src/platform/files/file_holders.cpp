@@ -2,15 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,8 @@ long NumberNamed(const char* name) {
   return *end == '\0' ? number : -1;
 }
 
-// Calls take(number, name) for each entry of the open directory named by a number. Read with
+// Calls take(number, name) for each entry of the open directory named by a number, until take
+// returns false. Read with
 // getdents64 into one buffer, without a DIR stream: a census lists a directory per process, and
 // the stream's own set-up questions would be half of the system calls.
 template <typename Take>
@@ -45,7 +45,7 @@ void ForEachNumberedEntry(int directory_fd, Take take) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       const long number = NumberNamed(entry->d_name);
-      if (number >= 0) take(number, entry->d_name);
+      if (number >= 0 && !take(number, entry->d_name)) return;
     }
   }
 }
@@ -107,55 +107,18 @@ bool RecordLockedElsewhere(int fd) {
   return probe.l_type != F_UNLCK && probe.l_pid != ::getpid();
 }
 
-// The device of the file system that holds fd, as the mount table names it: /proc/locks names
-// a file by it, and on btrfs it is not the device that stat gives.
-std::optional<dev_t> MountDevice(int fd) {
-  struct statx info {};
-  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &info) != 0 ||
-      (info.stx_mask & STATX_MNT_ID) == 0) {
-    return std::nullopt;
+// Whether another open file description holds an flock lock on the file, shared or exclusive:
+// an exclusive lock asked for without waiting is then refused, and one granted is given back at
+// once. (The kernel's list of locks in /proc/locks would tell without taking one, but reading it
+// stops every lock operation of the system until all processors have passed a quiescent state:
+// some ten milliseconds, at each run.) Where the file system emulates flock with record locks
+// (NFS), the record-lock question has seen the lock already, and the request fails otherwise.
+bool FlockedElsewhere(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    ::flock(fd, LOCK_UN);
+    return false;
   }
-  // "36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw": the mount's number,
-  // its parent's, the device.
-  std::istringstream lines(ReadWhole(AT_FDCWD, "/proc/self/mountinfo"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    unsigned long long mount = 0, parent = 0;
-    unsigned int major_number = 0, minor_number = 0;
-    if (std::sscanf(line.c_str(), "%llu %llu %u:%u", &mount, &parent, &major_number,
-                    &minor_number) == 4 &&
-        mount == info.stx_mnt_id) {
-      return makedev(major_number, minor_number);
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether /proc/locks lists an flock lock on the file, taken by another process. A line reads
-// "1: FLOCK  ADVISORY  WRITE 4711 08:02:1234567 0 EOF", the device in hexadecimal; one with "->"
-// after its number is a process waiting for a lock, which holds nothing.
-bool FlockedElsewhere(int fd, const FileIdentity& file) {
-  const std::string locks = ReadWhole(AT_FDCWD, "/proc/locks");
-  const long self = static_cast<long>(::getpid());
-  std::optional<dev_t> mount_device;
-  std::istringstream lines(locks);
-  std::string line;
-  while (std::getline(lines, line)) {
-    long pid = 0;
-    unsigned int major_number = 0, minor_number = 0;
-    unsigned long long inode = 0;
-    char kind[16] = {};
-    if (std::sscanf(line.c_str(), "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major_number,
-                    &minor_number, &inode) != 5 ||
-        std::string_view(kind) != "FLOCK" || inode != file.inode || pid == self) {
-      continue;
-    }
-    const dev_t device = makedev(major_number, minor_number);
-    if (device == file.device) return true;
-    if (!mount_device) mount_device = MountDevice(fd).value_or(file.device);
-    if (device == *mount_device) return true;
-  }
-  return false;
+  return errno == EWOULDBLOCK;
 }
 
 }  // namespace
@@ -167,16 +130,19 @@ void DescriptorCensus::Take() {
   if (proc_fd < 0) return;
   const long self = static_cast<long>(::getpid());
   ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
-    if (pid == self) return;
+    if (pid == self) return true;
     const std::string fd_path = std::string(pid_name) + "/fd";
     const int fd_dir = ::openat(proc_fd, fd_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_dir < 0) return;  // another user's process, or one that has ended
+    if (fd_dir < 0) return true;  // another user's process, or one that has ended
     ForEachNumberedEntry(fd_dir, [&](long number, const char* name) {
-      if (const std::optional<FileIdentity> file = LeadsTo(fd_dir, name)) {
-        descriptors_.push_back({pid, static_cast<int>(number), file->device, file->inode});
-      }
+      const std::optional<FileIdentity> file = LeadsTo(fd_dir, name);
+      if (file) descriptors_.push_back({pid, static_cast<int>(number), file->device, file->inode});
+      // The process's descriptors are closed to this one as a whole (it may not be traced, as
+      // a process that changed its user is not): the others are refused too.
+      return file.has_value() || errno != EACCES;
     });
     ::close(fd_dir);
+    return true;
   });
   ::close(proc_fd);
 }
@@ -201,7 +167,7 @@ bool HeldByAnotherProcess(int fd, DescriptorCensus& census) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return false;
   const FileIdentity file{info.st_dev, info.st_ino};
-  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd, file) ||
+  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd) ||
          census.OpenForWriting(file.device, file.inode);
 }
 

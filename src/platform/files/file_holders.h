@@ -35,7 +35,8 @@ class DescriptorCensus {
 // does: it has the file open for writing, as the census tells, or it holds a lock on it. Locks of
 // every kind are seen whoever holds them: POSIX record locks and open-file-description locks
 // (read locks too), and flock locks; they are asked first, so a locked file needs no census. A
-// process that only reads the file, without a lock, does not hold it.
+// process that only reads the file, without a lock, does not hold it. An flock lock is found by
+// asking for one: this process must hold none on the file itself.
 bool HeldByAnotherProcess(int fd, DescriptorCensus& census);
 
 }  // namespace zezirere::platform
