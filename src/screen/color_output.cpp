@@ -1,5 +1,7 @@
 #include "screen/color_output.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/terminal/console.h"
@@ -71,13 +73,17 @@ void WriteText(std::string_view text) {
 }
 
 void WriteTextAndSpaces(std::string_view text, std::size_t spaces) {
-  constexpr std::string_view kSpaces = "                                ";
-  WriteText(text);
-  if (spaces <= kSpaces.size()) {
-    WriteText(kSpaces.substr(0, spaces));
+  // A name and its spaces fit a row; a longer text (a name read past its field) goes out as two
+  // writes, which leave the same cells.
+  std::array<char, platform::kScreenColumns> row{};
+  if (text.size() + spaces > row.size()) {
+    WriteText(text);
+    WriteText(std::string(spaces, ' '));
     return;
   }
-  WriteText(std::string(spaces, ' '));
+  std::copy(text.begin(), text.end(), row.begin());
+  std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(text.size()), spaces, ' ');
+  WriteText(std::string_view(row.data(), text.size() + spaces));
 }
 
 void WriteLineEnd() {

@@ -46,21 +46,26 @@ struct RowCells {
   static void Store(void* to, Word word) { std::memcpy(to, &word, kWord); }
   static Word Spread(std::uint8_t byte) { return Word{0x0101010101010101} * byte; }
 
-  // Whether the cells hold the text in the attribute.
+  // Whether the cells hold the text in the attribute. A text of a word or more is compared
+  // with a last word that overlaps the one before it, as it is stored.
   bool Hold(std::string_view text, std::uint8_t attribute) const {
+    if (text.size() < kWord) {
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        if (characters[at] != static_cast<std::uint8_t>(text[at]) || attributes[at] != attribute) {
+          return false;
+        }
+      }
+      return true;
+    }
     const Word attribute_word = Spread(attribute);
-    std::size_t at = 0;
-    for (; at + kWord <= text.size(); at += kWord) {
+    const std::size_t last = text.size() - kWord;
+    for (std::size_t at = 0;; at += kWord) {
+      if (at > last) at = last;
       const Word differs = (Load(text.data() + at) ^ Load(characters + at)) |
                            (Load(attributes + at) ^ attribute_word);
       if (differs != 0) return false;
+      if (at == last) return true;
     }
-    for (; at < text.size(); ++at) {
-      if (characters[at] != static_cast<std::uint8_t>(text[at]) || attributes[at] != attribute) {
-        return false;
-      }
-    }
-    return true;
   }
 
   // The text stored in the attribute. A text of a word or more ends with a word that overlaps
