@@ -1,6 +1,5 @@
 #include "screen/color_output.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -75,14 +74,19 @@ void WriteText(std::string_view text) {
 void WriteTextAndSpaces(std::string_view text, std::size_t spaces) {
   // A name and its spaces fit a row; a longer text (a name read past its field) goes out as two
   // writes, which leave the same cells.
-  std::array<char, platform::kScreenColumns> row{};
-  if (text.size() + spaces > row.size()) {
+  constexpr std::size_t kRow = platform::kScreenColumns;
+  if (text.size() + spaces > kRow) {
     WriteText(text);
     WriteText(std::string(spaces, ' '));
     return;
   }
-  std::copy(text.begin(), text.end(), row.begin());
-  std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(text.size()), spaces, ' ');
+  static constexpr std::array<char, kRow> kSpaces = [] {
+    std::array<char, kRow> row{};
+    row.fill(' ');
+    return row;
+  }();
+  std::array<char, kRow> row = kSpaces;
+  text.copy(row.data(), text.size());
   WriteText(std::string_view(row.data(), text.size() + spaces));
 }
 

@@ -18,6 +18,7 @@ namespace {
 // A report of many megabytes goes out in writes of a megabyte: a sixteenth of the system calls
 // of 64 KB writes.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
+constexpr std::string_view kLineEnd = "\r\n";
 // Reading stops between pieces to act on signals.
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;
@@ -115,15 +116,15 @@ void TextFileWriter::WriteLine(std::string_view line) {
 }
 
 void TextFileWriter::WriteLine(const OneLine& line) {
-  BeginLine().append(line.view());
-  AddLineEnd();
+  BeginLine().append(line.written_);
+  NoteLineEnded();
 }
 
 std::string& TextFileWriter::BeginLine() {
   if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "write", dos_name_);
   pending_.resize(ended_);
   // The line the file ended inside is ended by the first line written.
-  if (line_open_) pending_.append("\r\n");
+  if (line_open_) pending_.append(kLineEnd);
   line_start_ = pending_.size();
   return pending_;
 }
@@ -135,7 +136,11 @@ void TextFileWriter::EndLine() {
 }
 
 void TextFileWriter::AddLineEnd() {
-  pending_.append("\r\n");
+  pending_.append(kLineEnd);
+  NoteLineEnded();
+}
+
+void TextFileWriter::NoteLineEnded() {
   ended_ = pending_.size();
   line_open_ = false;
   if (ended_ >= kWriteChunk) Flush();
@@ -173,8 +178,13 @@ std::string AsOneLine(std::string_view characters) {
   return line;
 }
 
-OneLine::OneLine(std::string characters) : characters_(std::move(characters)) {
-  MakeOneLine(characters_.data(), characters_.data() + characters_.size());
+OneLine::OneLine(std::string characters) : written_(std::move(characters)) {
+  MakeOneLine(written_.data(), written_.data() + written_.size());
+  written_.append(kLineEnd);
+}
+
+std::string_view OneLine::view() const {
+  return std::string_view(written_).substr(0, written_.size() - kLineEnd.size());
 }
 
 void TextFileReader::Open(std::string_view dos_name) {

@@ -47,6 +47,8 @@ class TextFileWriter {
   void Flush();
   // Ends the line begun: its characters are one line already.
   void AddLineEnd();
+  // The line just appended is whole: it is written with the next flush.
+  void NoteLineEnded();
   bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
 
   HostFile file_;
@@ -64,17 +66,20 @@ class TextFileWriter {
 // the mark, and an append would cut the file there.
 std::string AsOneLine(std::string_view characters);
 
-// A line's characters as AsOneLine gives them, made once to be written many times.
+// A line's characters as AsOneLine gives them, made once to be written many times: kept with
+// the line end a writer adds, so that writing it is one copy.
 class OneLine {
  public:
   OneLine() = default;
   // The characters taken over and made one line where they lie.
   explicit OneLine(std::string characters);
-  bool empty() const { return characters_.empty(); }
-  std::string_view view() const { return characters_; }
+  bool empty() const { return written_.empty(); }
+  // The line without its line end.
+  std::string_view view() const;
 
  private:
-  std::string characters_;
+  friend class TextFileWriter;
+  std::string written_;  // the characters, then CR LF; empty for a line not made
 };
 
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR; reading stops at
