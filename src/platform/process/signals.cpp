@@ -7,13 +7,15 @@
 #include <initializer_list>
 
 namespace zezirere::platform {
+
+volatile std::sig_atomic_t g_any_signal = 0;
+
 namespace {
 
 volatile std::sig_atomic_t g_end_signal = 0;
 volatile std::sig_atomic_t g_stop_requests = 0;
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_resizes = 0;
-volatile std::sig_atomic_t g_any = 0;
 volatile std::sig_atomic_t g_continue_count = 0;
 volatile std::sig_atomic_t g_end_requested = 0;
 volatile std::sig_atomic_t g_writing = 0;
@@ -60,24 +62,24 @@ void KickTheWrite() {
 void OnEndSignal(int signal_number) {
   if (g_end_signal == 0) g_end_signal = signal_number;
   g_end_requested = 1;
-  g_any = 1;
+  g_any_signal = 1;
   if (g_writing != 0) KickTheWrite();
 }
 
 void OnStop(int) {
   g_stop_requests = 1;
-  g_any = 1;
+  g_any_signal = 1;
 }
 
 void OnContinue(int) {
   g_continued = 1;
   g_continue_count = g_continue_count + 1;
-  g_any = 1;
+  g_any_signal = 1;
 }
 
 void OnResize(int) {
   g_resizes = 1;
-  g_any = 1;
+  g_any_signal = 1;
 }
 
 // SA_RESETHAND has put the default action back: raising again ends the process as the signal
@@ -133,9 +135,13 @@ void RunCrashRestore() {
   if (void (*const restore)() = g_crash_restore; restore != nullptr) restore();
 }
 
+void AskToBeActedOn() {
+  g_any_signal = 1;
+}
+
 bool TakeAnySignal() {
-  if (g_any == 0) return false;
-  g_any = 0;
+  if (g_any_signal == 0) return false;
+  g_any_signal = 0;
   return true;
 }
 
@@ -170,7 +176,7 @@ bool TakeResize() {
 }
 
 void ForgetPendingSignals() {
-  g_any = 0;
+  g_any_signal = 0;
   g_end_signal = 0;
   g_stop_requests = 0;
   g_continued = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace zezirere::platform {
 
 // The signals a run reacts to, process-wide. Handlers only record the signal; the console acts
@@ -14,6 +16,15 @@ void SetCrashRestore(void (*restore)());
 // Runs that restore, as a crash signal does (the run ends without unwinding).
 void RunCrashRestore();
 
+// Raised by every handler below, and by AskToBeActedOn; taken by TakeAnySignal. Every console
+// operation reads it, so it is one plain flag: AnySignal is its only reader outside this file.
+extern volatile std::sig_atomic_t g_any_signal;
+inline bool AnySignal() {
+  return g_any_signal != 0;
+}
+// The next console operation is to look at the signals as if one had come: the terminal
+// session is left with something to act on.
+void AskToBeActedOn();
 // True when any of the signals below was recorded since the last call (or since
 // ForgetPendingSignals); the others are worth asking only then.
 bool TakeAnySignal();

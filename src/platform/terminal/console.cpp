@@ -125,8 +125,7 @@ void Console::Changed() {
   if (display_follows_changes_) display_->ScreenChanged(screen_);
 }
 
-void Console::ActOnSignals() {
-  // Every console operation passes here: the common case, nothing happened, costs one test.
+void Console::ActOnPending() {
   if (finished_ || !session_->Pending()) return;
   for (;;) {
     const TerminalSession::Happened happened = session_->Next();

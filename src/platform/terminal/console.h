@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/process/program_end.h"
+#include "platform/process/signals.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/key_test_pace.h"
 #include "platform/terminal/keyboard.h"
@@ -70,9 +71,13 @@ class Console {
 
   // Acts on the signals recorded since the last console operation. Every operation does; work
   // outside the console that may take long (reading a large file) calls it between its steps.
-  void ActOnSignals();
+  // The common case, nothing happened, costs one test.
+  void ActOnSignals() {
+    if (AnySignal()) ActOnPending();
+  }
 
  private:
+  void ActOnPending();
   [[noreturn]] void End(int signal_number);
   void Changed();
 

@@ -71,7 +71,7 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, const TerminalCaps
   g_crash_restored = 0;
   if (keyboard_ours_) modes_.Take(input_fd_, PublishKeyboard);
   keys_away_ = keyboard_ours_ && !InForeground(input_fd_);
-  away_ = !DisplayInForeground();
+  if (!DisplayInForeground()) Unsettle(away_);
 }
 
 TerminalSession::~TerminalSession() {
@@ -80,7 +80,18 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::Pending() {
-  return TakeAnySignal() || away_ || look_again_ || redraw_ || stop_after_hand_back_;
+  return TakeAnySignal() || Unsettled();
+}
+
+bool TerminalSession::Unsettled() const {
+  return away_ || look_again_ || redraw_ || stop_after_hand_back_;
+}
+
+// The console looks at the signals at its next operation only when one came: a flag set here
+// asks for that look too.
+void TerminalSession::Unsettle(bool& flag) {
+  flag = true;
+  AskToBeActedOn();
 }
 
 TerminalSession::Happened TerminalSession::Next() {
@@ -96,12 +107,12 @@ TerminalSession::Happened TerminalSession::Next() {
     StopForCtrlZ();
     Rejoin();
   } else if (TakeStopRequest()) {
-    stop_after_hand_back_ = true;
+    Unsettle(stop_after_hand_back_);
     return {Event::kHandBack, 0};
   } else if (TakeContinued() || look_again_) {
     Rejoin();
   } else if (TakeResize() && !away_) {
-    redraw_ = true;
+    Unsettle(redraw_);
   }
   if (screen_ != Screen::kLine) StopWhileAway(SIGTTOU);
   if (const int end = PendingEndSignal(); end != 0) {
@@ -113,6 +124,8 @@ TerminalSession::Happened TerminalSession::Next() {
     return {Event::kRedraw, 0};
   }
   redraw_ = false;
+  // Still away: every console operation looks again, as after a signal.
+  if (Unsettled()) AskToBeActedOn();
   return {};
 }
 
@@ -133,7 +146,7 @@ void TerminalSession::EnterScreen(std::string_view bytes) {
 void TerminalSession::Draw(std::string_view bytes) {
   if (screen_ == Screen::kShown && !away_ && !DisplayInForeground()) {
     GoAway();
-    look_again_ = true;
+    Unsettle(look_again_);
   }
   if (!ScreenShown()) return;
   Write(bytes);
@@ -169,7 +182,7 @@ void TerminalSession::MeasureTerminal(int& columns, int& rows) const {
 
 bool TerminalSession::KeyboardInForeground() {
   if (!keyboard_ours_ || InForeground(input_fd_)) return true;
-  look_again_ = true;
+  Unsettle(look_again_);
   return false;
 }
 
@@ -205,7 +218,7 @@ void TerminalSession::GoAway() {
     screen_ = Screen::kHandedBack;
     g_screen_fd = -1;
   }
-  away_ = true;
+  Unsettle(away_);
 }
 
 // After a stop or a continue the terminal is used again only where the process is in its
@@ -221,7 +234,7 @@ void TerminalSession::Rejoin() {
     return;
   }
   away_ = false;
-  redraw_ = true;
+  Unsettle(redraw_);
 }
 
 // Waits stopped while the terminal the run needs is another job's: the display's for drawing

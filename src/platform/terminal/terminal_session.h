@@ -84,6 +84,9 @@ class TerminalSession {
   enum class Screen { kLine, kShown, kHandedBack };
 
   void Write(std::string_view bytes, bool restart_stopped_output = false);
+  // Something is left to act on at the next console operation.
+  bool Unsettled() const;
+  void Unsettle(bool& flag);
   void GoAway();
   void Rejoin();
   void StopWhileAway(int signal_number);
