@@ -1,7 +1,10 @@
 #include "reports/duplicate_number_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/files/dos_error.h"
 #include "platform/files/drive_map.h"
@@ -42,6 +45,10 @@ struct WorkingValues {
 // file's lines, a creating run from its description block, and each run adds every number it
 // writes, voice or data alike. So the file holds each number once, whichever pairs yield it.
 std::unordered_set<std::string> KnownNumbers;
+// Each record's values, taken the first time a pair lists the record: a crowded run pairs the
+// same few users hundreds of thousands of times, and a record stays as it is while the phase
+// holds the file.
+std::vector<std::optional<WorkingValues>> ValuesOfRecord;
 std::uint8_t PairCounterRow = screen::layout::kStepCounterRow;
 std::int64_t NewNumberCount = 0;
 
@@ -91,9 +98,13 @@ void OpenNumberFile(TextFileWriter& file) {
 }
 
 // The values of the record just read.
-WorkingValues TakeWorkingValues() {
-  return {UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
-          UserRecord.UserName()};
+const WorkingValues& TakeWorkingValues(std::int32_t record) {
+  std::optional<WorkingValues>& values = ValuesOfRecord[static_cast<std::size_t>(record)];
+  if (!values) {
+    values = WorkingValues{UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
+                           UserRecord.UserName()};
+  }
+  return *values;
 }
 
 bool IsNumber(std::string_view value) {
@@ -140,10 +151,10 @@ void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
   const search::DupePair& pair = search::PairEntry(i);
   search::ReadUserRecord(pair.FirstRecord);
   steps.ShowUser(screen::layout::kFirstUserRow, UserRecord.UserName());
-  const WorkingValues first = TakeWorkingValues();
+  const WorkingValues& first = TakeWorkingValues(pair.FirstRecord);
   search::ReadUserRecord(pair.SecondRecord);
   steps.ShowUser(screen::layout::kSecondUserRow, UserRecord.UserName());
-  const WorkingValues second = TakeWorkingValues();
+  const WorkingValues& second = TakeWorkingValues(pair.SecondRecord);
 
   if (VoiceTest(first, second)) ConsiderCandidate(file, first.voice, first, second);
   if (DataTest(first, second)) ConsiderCandidate(file, first.data, first, second);
@@ -157,6 +168,7 @@ void BlankKeyHint() {
 
 void ResetPhaseState() {
   KnownNumbers.clear();
+  ValuesOfRecord.clear();
   NewNumberCount = 0;
 }
 
@@ -165,6 +177,7 @@ void ResetPhaseState() {
 void UpdateDuplicateNumberFile() {
   ResetPhaseState();
   search::OpenUserDatabase();
+  ValuesOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), std::nullopt);
   ShowFileCounter();
   screen::ParkCursor();
 
