@@ -97,7 +97,7 @@ void OpenNumberFile(TextFileWriter& file) {
   }
 }
 
-// The values of the record just read.
+// The values of `record`, which was just read; taken from it at its first pair.
 const WorkingValues& TakeWorkingValues(std::int32_t record) {
   std::optional<WorkingValues>& values = ValuesOfRecord[static_cast<std::size_t>(record)];
   if (!values) {

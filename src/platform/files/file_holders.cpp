@@ -32,9 +32,8 @@ long NumberNamed(const char* name) {
 }
 
 // Calls take(number, name) for each entry of the open directory named by a number, until take
-// returns false. Read with
-// getdents64 into one buffer, without a DIR stream: a census lists a directory per process, and
-// the stream's own set-up questions would be half of the system calls.
+// returns false. Read with getdents64 into one buffer, without a DIR stream: a census lists a
+// directory per process, and the stream's own set-up questions would be half of the system calls.
 template <typename Take>
 void ForEachNumberedEntry(int directory_fd, Take take) {
   alignas(8) char buffer[32768];

@@ -124,7 +124,7 @@ TerminalSession::Happened TerminalSession::Next() {
     return {Event::kRedraw, 0};
   }
   redraw_ = false;
-  // Still away: every console operation looks again, as after a signal.
+  // Left with something to do (still away, say): the next console operation looks again.
   if (Unsettled()) AskToBeActedOn();
   return {};
 }
