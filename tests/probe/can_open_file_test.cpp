@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "support/dos_tree.h"
@@ -74,6 +75,21 @@ TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
   EXPECT_TRUE(CanOpenFile("allusers.dat"));
   ::close(fd);
   EXPECT_EQ(testing::LineModeOutput(), "");
+}
+
+// The probe asks for an flock lock to learn whether a node holds one: it gives it back, so that a
+// node starting after it takes its own lock as before.
+TEST(CanOpenFile, AProbedRecordFileIsLeftUnlocked) {
+  testing::DosTree tree;
+  tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
+  tree.Enter("WC/DATA");
+  testing::StartTestConsole();
+  ResetProbeState();
+  ASSERT_TRUE(CanOpenFile("allusers.dat"));
+  const int node = ::open(tree.HostPath("WC/DATA/ALLUSERS.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(node, 0);
+  EXPECT_EQ(::flock(node, LOCK_EX | LOCK_NB), 0);
+  ::close(node);
 }
 
 // A node that starts after the run's first probe of the file is not seen, as on DOS, until the
