@@ -109,9 +109,10 @@ bool RecordLockedElsewhere(int fd) {
 // Whether another open file description holds an flock lock on the file, shared or exclusive:
 // an exclusive lock asked for without waiting is then refused, and one granted is given back at
 // once. (The kernel's list of locks in /proc/locks would tell without taking one, but reading it
-// stops every lock operation of the system until all processors have passed a quiescent state:
-// some ten milliseconds, at each run.) Where the file system emulates flock with record locks
-// (NFS), the record-lock question has seen the lock already, and the request fails otherwise.
+// holds up every lock operation of the system until all processors have passed a quiescent
+// state: the README's node check says what that costs a run.) Where the file system emulates
+// flock with record locks (NFS), the record-lock question has seen the lock already, and the
+// request fails otherwise.
 bool FlockedElsewhere(int fd) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     ::flock(fd, LOCK_UN);
