@@ -320,7 +320,7 @@ TEST(TextFile, LineEndsAndEndOfFileMarksInALineAreWrittenAsSpaces) {
 }
 
 // A line made once and written many times is written as WriteLine writes its characters, also as
-// the first line after a file that ended inside a line.
+// the first line after a file that ended inside a line; a line not made is the empty line.
 TEST(TextFile, ALineMadeOnceIsWrittenAsItsCharactersAre) {
   DosTree tree;
   tree.Enter("");
@@ -332,8 +332,9 @@ TEST(TextFile, ALineMadeOnceIsWrittenAsItsCharactersAre) {
   writer.WriteLine(line);
   writer.WriteLine(line);
   writer.WriteLine(OneLine(""));
+  writer.WriteLine(OneLine());
   writer.Close();
-  EXPECT_EQ(tree.ReadFile("out.txt"), "open\r\na b c \r\na b c \r\n\r\n");
+  EXPECT_EQ(tree.ReadFile("out.txt"), "open\r\na b c \r\na b c \r\n\r\n\r\n");
 }
 
 // A line is looked at several bytes at a time: a line end or mark is found at every position of

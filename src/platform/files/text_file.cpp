@@ -116,7 +116,8 @@ void TextFileWriter::WriteLine(std::string_view line) {
 }
 
 void TextFileWriter::WriteLine(const OneLine& line) {
-  BeginLine().append(line.written_);
+  // A line not made is written as the empty line.
+  BeginLine().append(line.empty() ? kLineEnd : std::string_view(line.written_));
   NoteLineEnded();
 }
 
