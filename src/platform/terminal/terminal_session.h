@@ -41,7 +41,8 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Whether Next may have something to tell; costs one test when nothing happened.
+  // Whether Next may have something to tell: a signal came, or the session is left with
+  // something to do. The console asks only once the signal flag is raised.
   bool Pending();
   // What happened since the last call, acted on as far as the session can.
   Happened Next();
