@@ -8,6 +8,7 @@
 #include "platform/files/dos_error.h"
 #include "platform/process/out_of_memory.h"
 #include "platform/process/standard_streams.h"
+#include "platform/terminal/closing_notes.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/output_writer.h"
 #include "probe/can_open_file.h"
@@ -74,6 +75,8 @@ int Main() {
     exit_code = EndWithRuntimeError(platform::DosError(platform::dos_code::kHeapOverflow,
                                                        std::string(platform::kOutOfMemoryPlace)));
   }
+  // Below the last picture and the run-time error line, whichever way the run ended.
+  platform::WriteClosingNotes();
   return exit_code;
 }
 
