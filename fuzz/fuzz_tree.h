@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/files/drive_map.h"
+#include "platform/files/run_directory.h"
 #include "platform/process/clock.h"
 
 namespace zezirere::fuzzing {
@@ -89,6 +90,8 @@ class FuzzTree {
     ~Inside() {
       if (::fchdir(previous_) != 0) Die("cannot leave the tree");
       ::close(previous_);
+      // The run kept the directory it wrote in; the next one starts in the tree again.
+      platform::ForgetRunDirectory();
     }
     Inside(const Inside&) = delete;
     Inside& operator=(const Inside&) = delete;

@@ -23,15 +23,16 @@ inline std::size_t CutPoint(std::string_view file) {
   return mark == std::string_view::npos ? file.size() : mark;
 }
 
-// The first 12 characters, without trailing spaces, of every line a reader finds, in order:
-// lines end at CR LF, LF or CR, and reading stops at the first byte 26.
+// The first 12 characters, without trailing spaces, of every line, in order: lines end at CR LF,
+// LF or CR, and a byte 26 counts as a space.
 inline std::vector<std::string> LineEntries(std::string_view file) {
-  file = file.substr(0, file.find('\x1a'));
   std::vector<std::string> entries;
   std::size_t at = 0;
   while (at < file.size()) {
     const std::size_t end = file.find_first_of("\r\n", at);
-    entries.emplace_back(WithoutTrailingSpaces(file.substr(at, end - at).substr(0, 12)));
+    std::string first(file.substr(at, end - at).substr(0, 12));
+    for (char& c : first) c = c == '\x1a' ? ' ' : c;
+    entries.emplace_back(WithoutTrailingSpaces(first));
     if (end == std::string_view::npos) break;
     at = end + 1;
     if (file[end] == '\r' && at < file.size() && file[at] == '\n') ++at;
@@ -39,8 +40,9 @@ inline std::vector<std::string> LineEntries(std::string_view file) {
   return entries;
 }
 
+// The numbers a run takes as known: those of what the append keeps.
 inline std::set<std::string, std::less<>> KnownEntries(std::string_view file) {
-  const std::vector<std::string> entries = LineEntries(file);
+  const std::vector<std::string> entries = LineEntries(file.substr(0, CutPoint(file)));
   return {entries.begin(), entries.end()};
 }
 

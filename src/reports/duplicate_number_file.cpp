@@ -6,14 +6,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/dos_error.h"
-#include "platform/files/drive_map.h"
+#include "platform/files/own_file.h"
+#include "platform/files/run_directory.h"
 #include "platform/files/text_file.h"
+#include "platform/terminal/closing_notes.h"
 #include "platform/terminal/console.h"
-#include "probe/can_open_file.h"
 #include "reports/duplicate_report.h"
 #include "reports/number_lines.h"
 #include "reports/pair_display.h"
+#include "reports/run_files.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
@@ -30,7 +33,6 @@ namespace {
 using platform::TextFileWriter;
 using search::UserRecord;
 
-constexpr std::string_view kFileName = "rizazori.dup";
 constexpr std::string_view kNoNumber = "-   -";
 
 // One user's values as the phase compares and writes them, cut on assignment.
@@ -62,39 +64,66 @@ void ShowFileCounter() {
   screen::SetColors(kBlue, kLightCyan);
 }
 
-void ReadKnownNumbers() {
+// The numbers the file holds, read from exactly what the append keeps: a byte 26 before that
+// counts as a space, as in the lines the run writes, or the lines after it would never be
+// known and be added again by every run.
+void ReadKnownNumbers(const platform::HostFile& held, std::int64_t end, const std::string& entry) {
   // A long list, or one on a slow disk, still answers Ctrl-C between its pieces.
   platform::TextFileReader existing{[] { platform::TheConsole().ActOnSignals(); }};
-  existing.Open(kFileName);
+  existing.Open(held, kNumberFileName, end);
   std::string line;
   while (existing.ReadLine(line)) {
     KnownNumbers.insert(NumberEntry(line));
   }
   existing.Close();
+  if (existing.marks_read() == 0) return;
+  platform::NoteForStandardError(
+      entry + " in " + platform::TheRunDirectory().host_path() +
+      " holds an end-of-file mark (byte 26) before its end, where DOS readers stop reading it; "
+      "the run reads on past it, taking the mark for a space");
 }
 
-// Creates the file when the probe finds none, extends it when it opens. A file that exists but
-// cannot be opened ends the run: creating it anew would empty it.
-void OpenNumberFile(TextFileWriter& file) {
-  int failure = 0;
-  if (probe::CanOpenFile(kFileName, &failure)) {
-    PairCounterRow = screen::layout::kExtendingCounterRow;
-    ReadKnownNumbers();
-    file.OpenForAppend(kFileName);
-    return;
-  }
-  if (failure != platform::dos_code::kFileNotFound &&
-      failure != platform::dos_code::kPathNotFound) {
-    throw platform::DosError(failure,
-                             "open " + platform::FullDosName(platform::Drives(), kFileName));
-  }
+void ExtendNumberFile(TextFileWriter& file, platform::OwnFile existing) {
+  PairCounterRow = screen::layout::kExtendingCounterRow;
+  const platform::AppendPoint point =
+      platform::FindAppendPoint(existing.file.fd(), kNumberFileName);
+  ReadKnownNumbers(existing.file, point.end, existing.entry.name);
+  file.Continue(std::move(existing.file), kNumberFileName, point);
+}
+
+void CreateNumberFile(TextFileWriter& file, platform::OwnFile created) {
   PairCounterRow = screen::layout::kStepCounterRow;
-  // The numbers and names of the database: no more readable than the database.
-  file.Create(kFileName, search::UserFile.permissions());
+  file.Replace(std::move(created.file), kNumberFileName);
   for (const std::string& line : DescriptionBlock(CreatedStamp)) {
     file.WriteLine(line);
     KnownNumbers.insert(NumberEntry(line));
   }
+}
+
+// Creates the file where the report's look found none, extends the one it found. A file that
+// appeared since is extended: creating it anew would empty it. Returns the entry of a file
+// created, for its removal when writing it fails; none when extending.
+platform::EntryIdentity StartNumberFile(TextFileWriter& file) {
+  platform::OwnFile number = TakeNumberFile();
+  if (!number.file.is_open()) {
+    // The numbers and names of the database: no more readable than the database.
+    number = platform::OpenOwnFile(kNumberFileName, platform::OwnAccess::kReadWrite,
+                                   platform::WhenMissing::kCreate, DatabaseLimit());
+    if (number.error != 0) platform::FailOnFile(number.error, "create", kNumberFileName);
+  }
+  if (!number.created) {
+    ExtendNumberFile(file, std::move(number));
+    return {};
+  }
+  platform::EntryIdentity entry = number.entry;
+  try {
+    CreateNumberFile(file, std::move(number));
+  } catch (const platform::DosError&) {
+    // Nothing of it is written yet.
+    platform::RemoveCreatedFile(entry);
+    throw;
+  }
+  return entry;
 }
 
 // The values of `record`, which was just read; taken from it at its first pair.
@@ -172,6 +201,32 @@ void ResetPhaseState() {
   NewNumberCount = 0;
 }
 
+// A file this run created and could not write whole goes, so that the next run creates it
+// whole, with its description block, instead of extending what is left.
+void RemoveIfNotWhole(TextFileWriter& file, const platform::EntryIdentity& created) {
+  if (created.name.empty()) return;
+  try {
+    file.Close();
+  } catch (const platform::DosError&) {
+    // The failure being reported is the run's; this one only tells that lines are missing.
+  }
+  if (file.failed()) platform::RemoveCreatedFile(created);
+}
+
+// The walk over the phone pairs, from the opening of the file to its closing.
+void WriteNumberFile(TextFileWriter& file, const platform::EntryIdentity& created) {
+  const std::int32_t n = search::PhonePairCount;
+  PairSteps steps(n, 50);
+  try {
+    for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
+    if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
+    file.Close();
+  } catch (const platform::DosError&) {
+    RemoveIfNotWhole(file, created);
+    throw;
+  }
+}
+
 }  // namespace
 
 void UpdateDuplicateNumberFile() {
@@ -183,13 +238,8 @@ void UpdateDuplicateNumberFile() {
 
   // A local writer: lines written reach the file however the run ends.
   TextFileWriter file;
-  OpenNumberFile(file);
-  const std::int32_t n = search::PhonePairCount;
-  PairSteps steps(n, 50);
-  for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
-
-  if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
-  file.Close();
+  const platform::EntryIdentity created = StartNumberFile(file);
+  WriteNumberFile(file, created);
   GiveBackRunLock();
   search::CloseUserDatabase();
   BlankKeyHint();

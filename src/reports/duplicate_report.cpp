@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "platform/files/own_file.h"
+#include "platform/files/run_directory.h"
 #include "platform/files/text_file.h"
 #include "platform/terminal/console.h"
 #include "reports/created_stamp.h"
 #include "reports/id_pair_set.h"
 #include "reports/pair_display.h"
 #include "reports/report_lines.h"
+#include "reports/run_files.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
@@ -196,8 +199,8 @@ void WriteDuplicateReport() {
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
   TakeRunLock();
-  // The report holds the database's names and numbers: no more readable than the database.
-  report.Create("zezirere.log", search::UserFile.permissions());
+  // Both files are looked at before the report replaces the one it had.
+  report.Replace(OpenRunFiles(), kReportFileName);
   MakeCreatedStamp();
   WriteHeader(report);
   ShowSortingCaption();
@@ -217,6 +220,8 @@ void ResetReportState() {
   UniquePairMarks.clear();
   CreatedStamp = "";
   GiveBackRunLock();
+  platform::ForgetKeptFiles();
+  platform::ForgetRunDirectory();
   ResetWorkingState();
 }
 

@@ -87,6 +87,11 @@ bool EndsWithLine(const std::string& output, const std::string& line) {
   return output.ends_with(line + "\n");
 }
 
+// The run-time error line, which the notes on standard error may follow.
+bool HasLine(const std::string& output, const std::string& line) {
+  return output.find("\n" + line + "\n") != std::string::npos;
+}
+
 // A small file system mounted over a directory for the test's length.
 class SmallMount {
  public:
@@ -213,8 +218,8 @@ void PrintTo(Unopenable param, std::ostream* out) {
 
 class NumberFileCannotBeOpened : public ::testing::TestWithParam<Unopenable> {};
 
-// Creating the file anew would empty it: the run ends instead, after a complete report.
-TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5) {
+// Creating the file anew would empty it: the run ends instead, before it writes anything.
+TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5BeforeTheReport) {
   const bool unreadable = GetParam() == Unopenable::kUnreadableFile;
   if (unreadable && !::zezirere::testing::CanRunUnprivileged()) {
     GTEST_SKIP() << "setpriv cannot run as nobody";
@@ -243,9 +248,9 @@ TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5) {
   const BinaryRun run = ::zezirere::testing::RunProgram(options);
 
   EXPECT_EQ(run.exit_code, 5);
-  EXPECT_TRUE(EndsWithLine(run.output, "Runtime error 005 at open C:\\WC\\ZEZIRERE\\rizazori.dup."))
+  EXPECT_TRUE(HasLine(run.output, "Runtime error 005 at open C:\\WC\\ZEZIRERE\\rizazori.dup."))
       << run.output;
-  EXPECT_TRUE(IsCompleteReport(tree.ReadFile(kLog)));
+  EXPECT_FALSE(tree.Exists(kLog));
   EXPECT_EQ(std::filesystem::is_directory(tree.HostPath(kDup)), !unreadable);
   std::filesystem::permissions(tree.HostPath(kept), std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::add);

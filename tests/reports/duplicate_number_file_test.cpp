@@ -309,20 +309,22 @@ TEST_F(NumberFile, ExtendingRunWithoutPairsLeavesTheFileAsItWas) {
   EXPECT_EQ(Dup(), existing);
 }
 
-// Creating it anew would empty a file that is there but cannot be opened.
-TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeError) {
+// Creating it anew would empty a file that is there but cannot be opened: the run ends before
+// the report replaces the last one.
+TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeErrorBeforeTheReport) {
   StartBbs(kTwoSharedNumbers);
   tree_.MakeDirectory("WC/ZEZIRERE/rizazori.dup");
+  tree_.WriteText("WC/ZEZIRERE/zezirere.log", "the last report\r\n");
   FillPairTable({{1, 2}});
-  WriteDuplicateReport();
 
   try {
-    UpdateDuplicateNumberFile();
+    WriteDuplicateReport();
     FAIL() << "no run-time error";
   } catch (const platform::DosError& error) {
     EXPECT_EQ(error.code(), 5);
     EXPECT_EQ(error.place(), "open C:\\WC\\ZEZIRERE\\rizazori.dup");
   }
+  EXPECT_EQ(Log(), "the last report\r\n");
   EXPECT_TRUE(std::filesystem::is_directory(tree_.HostPath("WC/ZEZIRERE/rizazori.dup")));
   EXPECT_TRUE(std::filesystem::is_empty(tree_.HostPath("WC/ZEZIRERE/rizazori.dup")));
 }

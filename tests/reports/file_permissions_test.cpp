@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that is not root meets the files an earlier run created: it can write them again, though
-// the database is read-only to everyone.
+// the database is read-only to everyone. Its files are of its own group, not the database's, so
+// they get no group bits.
 TEST(CreatedFiles, AreWrittenAgainByTheNextRunOverAReadOnlyDatabase) {
   if (!::zezirere::testing::CanRunUnprivileged()) GTEST_SKIP() << "setpriv cannot run as nobody";
   DosTree tree;
@@ -87,7 +88,7 @@ TEST(CreatedFiles, AreWrittenAgainByTheNextRunOverAReadOnlyDatabase) {
     const BinaryRun done = RunWithUmask(tree, "022", /*unprivileged=*/true);
     ASSERT_EQ(done.exit_code, 0) << "run " << run << ": " << done.output;
   }
-  EXPECT_EQ(PermissionsOf(tree, kLog), 0644U);
+  EXPECT_EQ(PermissionsOf(tree, kLog), 0604U);
 }
 
 // An existing report is emptied and written in place, an existing number file extended: both keep

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/files/drive_map.h"
+#include "platform/files/run_directory.h"
 
 namespace zezirere::testing {
 
@@ -27,6 +28,7 @@ DosTree::~DosTree() {
   if (!previous_directory_.empty()) {
     [[maybe_unused]] int ignored = ::chdir(previous_directory_.c_str());
   }
+  platform::ForgetRunDirectory();
   std::error_code error;
   // Tests make read-only directories; give the rights back so the tree can go.
   for (auto& entry : std::filesystem::recursive_directory_iterator(root_, error)) {
@@ -77,6 +79,8 @@ void DosTree::OpenToEveryone() const {
 void DosTree::Enter(const std::string& relative) const {
   MakeDirectory(relative);
   if (::chdir(HostPath(relative).c_str()) != 0) throw std::runtime_error("chdir failed");
+  // An in-process run writes its files in the directory it now starts in.
+  platform::ForgetRunDirectory();
 }
 
 void DosTree::WriteBbs(const std::vector<tools::UserFields>& users,

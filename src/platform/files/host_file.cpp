@@ -26,22 +26,15 @@ HostFile::~HostFile() {
   Close();
 }
 
-int HostFile::Open(std::string_view dos_name, Mode mode, unsigned permissions) {
+int HostFile::Open(std::string_view dos_name, Mode mode) {
   Close();
-  const LookupPurpose purpose =
-      mode == Mode::kWrite ? LookupPurpose::kCreate : LookupPurpose::kOpen;
-  const HostName host = LookUp(Drives(), dos_name, purpose);
+  const HostName host = LookUp(Drives(), dos_name, LookupPurpose::kOpen);
   if (host.error != 0) return host.error;
 
   // Non-blocking while opening, so that a FIFO or device under the name never hangs the run.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (mode == Mode::kReadOnly) flags |= O_RDONLY;
-  if (mode == Mode::kWrite) flags |= O_WRONLY | O_CREAT;
-  if (mode == Mode::kAppend) flags |= O_RDWR;
-  // Never an execute or set-id bit: the file holds text.
-  constexpr unsigned kOwnerReadsAndWrites = 0600;
-  const unsigned created = kOwnerReadsAndWrites | (permissions & kEveryoneMayWrite & 0066);
-  const int fd = ::open(host.path.c_str(), flags, created);
+  const int fd = ::open(host.path.c_str(), flags);
   if (fd < 0) return DosCodeFromErrno(errno, true);
 
   // Only plain files hold records and lines; a directory or device is refused as DOS refuses a

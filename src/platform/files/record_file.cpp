@@ -27,6 +27,7 @@ void RecordFile::Open(std::string_view dos_name, std::size_t record_size, std::s
   if (::fstat(file_.fd(), &info) != 0) FailOnFile(DosCodeFromErrno(errno, true), "open", dos_name_);
   size_ = info.st_size;
   permissions_ = static_cast<unsigned>(info.st_mode) & 07777U;
+  group_ = static_cast<unsigned>(info.st_gid);
   // The held records' offsets are 32 bits.
   constexpr std::uint64_t kHoldLimit = 0xffffffffU;
   const auto size = static_cast<std::uint64_t>(size_);

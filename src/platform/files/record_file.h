@@ -26,6 +26,8 @@ class RecordFile {
   bool is_open() const { return file_.is_open(); }
   // The permission bits of the file as it was opened.
   unsigned permissions() const { return permissions_; }
+  // The group of the file as it was opened.
+  unsigned group() const { return group_; }
 
   // The number of whole records; a trailing partial record is not counted.
   std::int64_t RecordCount() const;
@@ -60,6 +62,7 @@ class RecordFile {
   std::size_t record_size_ = 1;
   std::int64_t size_ = 0;
   unsigned permissions_ = 0;
+  unsigned group_ = 0;
   std::int64_t position_ = 0;
   RecordReach reach_ = nullptr;
   bool cached_ = false;

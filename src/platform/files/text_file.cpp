@@ -49,16 +49,16 @@ TextFileWriter::~TextFileWriter() {
   }
 }
 
-void TextFileWriter::Create(std::string_view dos_name, unsigned permissions) {
-  dos_name_ = std::string(dos_name);
-  pending_.clear();
-  // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
-  pending_.reserve(kWriteChunk + 4096);
-  ended_ = 0;
+void TextFileWriter::Create(std::string_view dos_name, const CreationLimit& limit) {
+  OwnFile own = OpenOwnFile(dos_name, OwnAccess::kWrite, WhenMissing::kCreate, limit);
+  if (own.error != 0) FailOnFile(own.error, "create", dos_name);
+  Replace(std::move(own.file), dos_name);
+}
+
+void TextFileWriter::Replace(HostFile file, std::string_view dos_name) {
+  Start(std::move(file), dos_name);
   size_ = 0;
   line_open_ = false;
-  const int code = file_.Open(dos_name, HostFile::Mode::kWrite, permissions);
-  if (code != 0) FailOnFile(code, "create", dos_name_);
   struct stat info {};
   if (::fstat(file_.fd(), &info) != 0) {
     FailOnFile(DosCodeFromErrno(errno, true), "create", dos_name_);
@@ -68,46 +68,52 @@ void TextFileWriter::Create(std::string_view dos_name, unsigned permissions) {
 }
 
 void TextFileWriter::OpenForAppend(std::string_view dos_name) {
-  dos_name_ = std::string(dos_name);
-  pending_.clear();
-  ended_ = 0;
-  const int code = file_.Open(dos_name, HostFile::Mode::kAppend);
-  if (code != 0) FailOnFile(code, "append to", dos_name_);
-
-  struct stat info {};
-  if (::fstat(file_.fd(), &info) != 0) {
-    FailOnFile(DosCodeFromErrno(errno, true), "append to", dos_name_);
-  }
-  size_ = info.st_size;
-  const std::int64_t tail_start = size_ > 128 ? size_ - 128 : 0;
-  std::string tail(static_cast<std::size_t>(size_ - tail_start), '\0');
-  const Transfer got = ReadAt(file_.fd(), std::as_writable_bytes(std::span(tail)), tail_start);
-  if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
-  // A file that shrank meanwhile ends where the reading ended.
-  tail.resize(got.bytes);
-  size_ = tail_start + static_cast<std::int64_t>(got.bytes);
-  const std::size_t mark = tail.find(kEndOfFileMark);
-  if (mark != std::string::npos) {
-    size_ = tail_start + static_cast<std::int64_t>(mark);
-    if (const int cut = CutTo(file_.fd(), size_); cut != 0) FailOnFile(cut, "append to", dos_name_);
-  }
-  line_open_ = EndsInsideALine(tail_start, tail.substr(0, mark));
+  OwnFile own = OpenOwnFile(dos_name, OwnAccess::kReadWrite, WhenMissing::kLeaveAbsent);
+  if (own.error == 0 && !own.file.is_open()) own.error = dos_code::kFileNotFound;
+  if (own.error != 0) FailOnFile(own.error, "append to", dos_name);
+  const AppendPoint point = FindAppendPoint(own.file.fd(), dos_name);
+  Continue(std::move(own.file), dos_name, point);
 }
 
-// Whether the file's last kept byte is a character rather than a line end (CR or LF). kept_tail
-// is the end of what stays, read from tail_start on; when the cut leaves none of it, the byte
-// before is read.
-bool TextFileWriter::EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail) {
-  char last = '\n';
-  if (!kept_tail.empty()) {
-    last = kept_tail.back();
-  } else if (tail_start > 0) {
-    const Transfer got =
-        ReadAt(file_.fd(), std::as_writable_bytes(std::span(&last, 1)), tail_start - 1);
-    if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
-    if (got.bytes == 0) last = '\n';
-  }
-  return last != '\n' && last != '\r';
+void TextFileWriter::Continue(HostFile file, std::string_view dos_name, const AppendPoint& point) {
+  Start(std::move(file), dos_name);
+  size_ = point.end;
+  line_open_ = point.inside_line;
+  if (!point.cut) return;
+  if (const int cut = CutTo(file_.fd(), size_); cut != 0) FailOnFile(cut, "append to", dos_name_);
+}
+
+void TextFileWriter::Start(HostFile file, std::string_view dos_name) {
+  file_ = std::move(file);
+  dos_name_ = std::string(dos_name);
+  pending_.clear();
+  // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
+  pending_.reserve(kWriteChunk + 4096);
+  ended_ = 0;
+  failed_ = false;
+}
+
+AppendPoint FindAppendPoint(int fd, std::string_view dos_name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) FailOnFile(DosCodeFromErrno(errno, true), "append to", dos_name);
+  const std::int64_t tail_start = info.st_size > 128 ? info.st_size - 128 : 0;
+  // One byte more than the tail, where there is one: the last byte kept when the cut falls at
+  // the tail's start.
+  const std::int64_t read_from = tail_start > 0 ? tail_start - 1 : 0;
+  std::string tail(static_cast<std::size_t>(info.st_size - read_from), '\0');
+  const Transfer got = ReadAt(fd, std::as_writable_bytes(std::span(tail)), read_from);
+  if (got.error != 0) FailOnFile(got.error, "read", dos_name);
+  // A file that shrank meanwhile ends where the reading ended.
+  tail.resize(got.bytes);
+  const std::size_t tail_offset = static_cast<std::size_t>(tail_start - read_from);
+  const std::size_t mark =
+      tail.size() > tail_offset ? tail.find(kEndOfFileMark, tail_offset) : std::string::npos;
+  AppendPoint point;
+  point.cut = mark != std::string::npos;
+  const std::size_t kept = point.cut ? mark : tail.size();
+  point.end = read_from + static_cast<std::int64_t>(kept);
+  point.inside_line = kept > 0 && tail[kept - 1] != '\n' && tail[kept - 1] != '\r';
+  return point;
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {
@@ -151,7 +157,9 @@ void TextFileWriter::Close() {
   if (!file_.is_open()) return;
   Flush();
   const int code = file_.Close();
-  if (code != 0) FailOnFile(code, "close", dos_name_);
+  if (code == 0) return;
+  failed_ = true;
+  FailOnFile(code, "close", dos_name_);
 }
 
 void TextFileWriter::Flush() {
@@ -169,6 +177,7 @@ void TextFileWriter::Flush() {
   pending_.clear();
   ended_ = 0;
   if (done.error == 0) return;
+  failed_ = true;
   [[maybe_unused]] const int ignored = CutTo(file_.fd(), size_);
   FailOnFile(done.error, "write", dos_name_);
 }
@@ -189,15 +198,39 @@ std::string_view OneLine::view() const {
 }
 
 void TextFileReader::Open(std::string_view dos_name) {
+  Start(dos_name);
+  const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
+  if (code != 0) FailOnFile(code, "open", dos_name_);
+  fd_ = file_.fd();
+}
+
+void TextFileReader::Open(const HostFile& file, std::string_view dos_name, std::int64_t end) {
+  Start(dos_name);
+  file_.Close();
+  if (!file.is_open()) FailOnFile(dos_code::kFileNotOpen, "read", dos_name_);
+  fd_ = file.fd();
+  end_of_reading_ = end;
+}
+
+void TextFileReader::Start(std::string_view dos_name) {
   dos_name_ = std::string(dos_name);
   buffer_.resize(kReadPiece);
+  fd_ = -1;
+  end_of_reading_ = -1;
+  marks_read_ = 0;
   next_ = 0;
   end_ = 0;
   offset_ = 0;
   at_end_ = false;
   after_cr_ = false;
-  const int code = file_.Open(dos_name, HostFile::Mode::kReadOnly);
-  if (code != 0) FailOnFile(code, "open", dos_name_);
+}
+
+// How much the next read asks for: a piece, less where the reading must stop before.
+std::size_t TextFileReader::PieceLength() const {
+  if (end_of_reading_ < 0) return buffer_.size();
+  const std::int64_t left = end_of_reading_ - offset_;
+  if (left <= 0) return 0;
+  return static_cast<std::size_t>(std::min<std::int64_t>(left, kReadPiece));
 }
 
 // The next piece of the file in place of the last one; false at the end.
@@ -206,7 +239,11 @@ bool TextFileReader::Refill() {
   end_ = 0;
   while (!at_end_) {
     if (between_pieces_ != nullptr) between_pieces_();
-    const Transfer got = ReadAt(file_.fd(), std::as_writable_bytes(std::span(buffer_)), offset_);
+    const std::size_t wanted = PieceLength();
+    const Transfer got =
+        wanted == 0
+            ? Transfer{}
+            : ReadAt(fd_, std::as_writable_bytes(std::span(buffer_.data(), wanted)), offset_);
     if (got.error != 0) FailOnFile(got.error, "read", dos_name_);
     if (got.bytes == 0) {
       at_end_ = true;
@@ -214,6 +251,10 @@ bool TextFileReader::Refill() {
     }
     offset_ += static_cast<std::int64_t>(got.bytes);
     end_ = got.bytes;
+    if (end_of_reading_ >= 0) {
+      marks_read_ += std::count(buffer_.data(), buffer_.data() + end_, kEndOfFileMark);
+      return true;
+    }
     const char* mark = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFileMark, end_));
     if (mark != nullptr) {
       end_ = static_cast<std::size_t>(mark - buffer_.data());
@@ -225,7 +266,7 @@ bool TextFileReader::Refill() {
 }
 
 bool TextFileReader::ReadLine(std::string& line) {
-  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "read", dos_name_);
+  if (fd_ < 0) FailOnFile(dos_code::kFileNotOpen, "read", dos_name_);
   line.clear();
   bool any = false;  // a character of this line was taken
   for (;;) {
@@ -253,6 +294,7 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 void TextFileReader::Close() {
+  fd_ = -1;
   const int code = file_.Close();
   if (code != 0) FailOnFile(code, "close", dos_name_);
 }

@@ -5,10 +5,22 @@
 #include <string_view>
 
 #include "platform/files/host_file.h"
+#include "platform/files/own_file.h"
 
 namespace zezirere::platform {
 
 class OneLine;
+
+// Where lines added to an existing text file go: what stays of it is everything before the first
+// end-of-file mark (byte 26) in its last 128 bytes, or the whole file where they hold none.
+struct AppendPoint {
+  std::int64_t end = 0;      // the length of what stays
+  bool cut = false;          // a mark stands at `end`: the file is cut there
+  bool inside_line = false;  // what stays ends inside a line (its last byte is no CR or LF)
+};
+
+// Reads the end of the open file fd to find its append point; a failure ends the run.
+AppendPoint FindAppendPoint(int fd, std::string_view dos_name);
 
 // A text file being written: every line ends with CR LF, no end-of-file mark is written. Lines
 // are gathered and written in large pieces; closing, or leaving the run any way that unwinds,
@@ -21,16 +33,20 @@ class TextFileWriter {
   TextFileWriter& operator=(const TextFileWriter&) = delete;
   ~TextFileWriter();
 
-  // Creates the file, replacing one of the same name: an existing file is emptied at once, before
-  // Create returns, and a failure to empty it is a failure to create the file. A new file is no
-  // more readable than `permissions` allows, as HostFile::Open makes it; an existing one keeps
-  // its own permissions.
-  void Create(std::string_view dos_name, unsigned permissions = HostFile::kEveryoneMayWrite);
-  // Opens an existing file to add lines at its end, first cutting it at the first end-of-file
-  // mark (byte 26) in its last 128 bytes. When what stays ends inside a line (no line end after
-  // its last characters), the first line written ends that line first, so that the new line
-  // starts a line of its own instead of running on from the old one.
+  // Creates the file in the run's directory (OpenOwnFile), replacing one of the same name: an
+  // existing file is emptied at once, before Create returns, and a failure to empty it is a
+  // failure to create the file. A new file gives at most `limit`; an existing one keeps its own
+  // permissions.
+  void Create(std::string_view dos_name, const CreationLimit& limit = {});
+  // The same for a file opened and checked already: it is emptied and written from its start.
+  void Replace(HostFile file, std::string_view dos_name);
+  // Opens an existing file of the run's directory to add lines at its end, as Continue does.
   void OpenForAppend(std::string_view dos_name);
+  // Adds lines to the open file at its append point, first cutting it there. When what stays
+  // ends inside a line (no line end after its last characters), the first line written ends that
+  // line first, so that the new line starts a line of its own instead of running on from the old
+  // one.
+  void Continue(HostFile file, std::string_view dos_name, const AppendPoint& point);
   // Writes the line as AsOneLine gives it.
   void WriteLine(std::string_view line);
   // Writes a line made one line already, without looking at its characters again.
@@ -42,14 +58,16 @@ class TextFileWriter {
   void EndLine();
   void Close();
   bool is_open() const { return file_.is_open(); }
+  // A write or the close failed: the file lacks lines that were written to it.
+  bool failed() const { return failed_; }
 
  private:
+  void Start(HostFile file, std::string_view dos_name);
   void Flush();
   // Ends the line begun: its characters are one line already.
   void AddLineEnd();
   // The line just appended is whole: it is written with the next flush.
   void NoteLineEnded();
-  bool EndsInsideALine(std::int64_t tail_start, std::string_view kept_tail);
 
   HostFile file_;
   std::string dos_name_;
@@ -58,6 +76,7 @@ class TextFileWriter {
   std::size_t line_start_ = 0;  // where the characters of the line begun start
   std::int64_t size_ = 0;       // bytes known to be in the file
   bool line_open_ = false;      // the file ends inside a line
+  bool failed_ = false;
 };
 
 // The characters of one text line as they are written: a CR, LF or end-of-file mark (byte 26)
@@ -99,15 +118,25 @@ class TextFileReader {
       : between_pieces_(between_pieces) {}
 
   void Open(std::string_view dos_name);
+  // Reads a file the caller holds open (and keeps open), from its start up to end only; an
+  // end-of-file mark before end does not stop the reading but stays in its line, as a character.
+  void Open(const HostFile& file, std::string_view dos_name, std::int64_t end);
   // The next line without its line end; false at the end.
   bool ReadLine(std::string& line);
+  // The end-of-file marks read as characters so far.
+  std::int64_t marks_read() const { return marks_read_; }
   void Close();
 
  private:
+  void Start(std::string_view dos_name);
   bool Refill();
+  std::size_t PieceLength() const;
 
   BetweenPieces between_pieces_;
-  HostFile file_;
+  HostFile file_;                     // a file the reader opened
+  int fd_ = -1;                       // the file read: file_'s, or the caller's
+  std::int64_t end_of_reading_ = -1;  // where reading stops; -1: at the end or at a mark
+  std::int64_t marks_read_ = 0;
   std::string dos_name_;
   std::string buffer_;
   std::size_t next_ = 0;     // the first byte not yet taken
