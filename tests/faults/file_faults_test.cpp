@@ -102,6 +102,10 @@ class SmallMount {
     if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
   }
   bool mounted() const { return mounted_; }
+  // Gives the file system another size, its files kept.
+  bool Resize(const std::string& size) {
+    return ::mount("tmpfs", directory_.c_str(), "tmpfs", MS_REMOUNT, ("size=" + size).c_str()) == 0;
+  }
 
  private:
   std::string directory_;
@@ -164,6 +168,40 @@ INSTANTIATE_TEST_SUITE_P(Faults, DiskFull,
                            return info.param == FullBy::kFileSizeLimit ? "FileSizeLimit"
                                                                        : "FullFileSystem";
                          });
+
+// A run that creates the number file and cannot write it whole removes it: the next run creates
+// it with its description block, instead of extending what was left.
+TEST(DiskFullWhileCreating, LeavesNoNumberFileAndTheNextRunWritesItWhole) {
+  DosTree tree;
+  tree.WriteBbs(EightPairs());
+  SmallMount mount(tree.HostPath("WC/ZEZIRERE"), "4k");
+  if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+
+  const BinaryRun full = ::zezirere::testing::RunProgram(RunIn(tree));
+
+  EXPECT_EQ(full.exit_code, 101) << full.output;
+  EXPECT_TRUE(
+      EndsWithLine(full.output, "Runtime error 101 at write C:\\WC\\ZEZIRERE\\rizazori.dup."))
+      << full.output;
+  EXPECT_TRUE(IsCompleteReport(tree.ReadFile(kLog))) << "the report takes the one page";
+  EXPECT_FALSE(tree.Exists(kDup));
+
+  ASSERT_TRUE(mount.Resize("1m"));
+  const BinaryRun roomy = ::zezirere::testing::RunProgram(RunIn(tree));
+
+  ASSERT_EQ(roomy.exit_code, 0) << roomy.output;
+  const std::string dup = tree.ReadFile(kDup);
+  EXPECT_TRUE(dup.starts_with(std::string(13, ' ') + "Created ")) << dup;
+  const std::size_t block_end = dup.find("time you run ZEZIRERE.EXE.\r\n\r\n");
+  ASSERT_NE(block_end, std::string::npos) << dup;
+  std::string lines;
+  for (int k = 1; k <= 8; ++k) lines += PairLine(k);
+  const std::size_t numbers_at =
+      block_end + std::string("time you run ZEZIRERE.EXE.\r\n\r\n").size();
+  EXPECT_EQ(dup.substr(numbers_at, lines.size()), lines);
+  EXPECT_TRUE(dup.substr(numbers_at + lines.size())
+                  .starts_with(std::string(12, ' ') + "8 new dupe(s) found and Created "));
+}
 
 struct UnwritableCase {
   const char* name;
