@@ -58,8 +58,8 @@ std::string HowToMend(Kind kind, const std::string& name) {
     case Kind::kLink:
       return "remove the link";
     case Kind::kOtherNames:
-      return "give it a file of its own (cp " + name + " " + name + ".new && mv " + name + ".new " +
-             name + ")";
+      return "give it a file of its own (cp -p " + name + " " + name + ".new && mv " + name +
+             ".new " + name + ")";
     default:
       return "move it out of the way";
   }
