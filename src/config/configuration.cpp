@@ -29,7 +29,7 @@ std::string_view StringAt(const std::uint8_t* record, std::size_t offset) {
 
 }  // namespace
 
-std::optional<std::string> FindConfigDir() {
+std::optional<std::string> FindConfigDir(std::vector<std::string>* tried) {
   const std::optional<platform::DosPath> current = platform::Drives().CurrentDirectory();
   if (!current) return std::nullopt;
   const text::BoundedString<255> s = platform::DirectoryText(*current);
@@ -40,6 +40,7 @@ std::optional<std::string> FindConfigDir() {
   for (std::uint8_t attempt = 0; attempt < kTries; ++attempt) {
     p = text::FindFrom(s, "\\", static_cast<std::uint8_t>(p + 1));
     const std::string prefix = text::LeftString(s, static_cast<std::uint8_t>(p));
+    if (tried != nullptr) tried->push_back(prefix);
     if (probe::CanOpenFile(prefix + "MAKEWILD.DAT")) return prefix;
   }
   return std::nullopt;

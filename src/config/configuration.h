@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/bounded_string.h"
 
@@ -23,7 +24,8 @@ inline constexpr std::size_t kDataPathOffset = 198;
 
 // The prefix under which MAKEWILD.DAT opens, in four tries from the root down the current
 // directory's path; none found is no value (the empty prefix means the current directory).
-std::optional<std::string> FindConfigDir();
+// tried, when given, receives the prefixes tried, in order.
+std::optional<std::string> FindConfigDir(std::vector<std::string>* tried = nullptr);
 
 // Reads the first record of HomeDir + "Makewild.dat" into DataPath, BbsName and SysopName.
 void ReadConfig();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "config/configuration.h"
+#include "driver/refusal_notes.h"
 #include "platform/files/dos_error.h"
 #include "platform/process/out_of_memory.h"
 #include "platform/process/standard_streams.h"
@@ -24,15 +25,20 @@ namespace zezirere::driver {
 
 int RunSequence() {
   platform::Console& console = platform::TheConsole();
-  const std::optional<std::string> found = config::FindConfigDir();
+  std::vector<std::string> tried;
+  const std::optional<std::string> found = config::FindConfigDir(&tried);
   if (found) config::HomeDir = *found;
-  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat")) {
+  int code = 0;
+  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat", &code)) {
     console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
+    NoteNoConfiguration(tried, found, code);
     return platform::kRefusedExitCode;
   }
   config::ReadConfig();
-  if (!probe::CanOpenFile(config::DataPath.str() + "allusers.dat")) {
+  const std::string database = config::DataPath.str() + "allusers.dat";
+  if (!probe::CanOpenFile(database, &code)) {
     console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
+    NoteNoDatabase(database, code);
     return platform::kRefusedExitCode;
   }
   screen::DrawMainScreen();

@@ -5,6 +5,8 @@
 
 #include "config/configuration.h"
 #include "platform/files/dos_error.h"
+#include "platform/files/drive_map.h"
+#include "platform/terminal/closing_notes.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 
@@ -89,6 +91,10 @@ void CloseUserDatabase() {
 
 void CheckDatabaseSize() {
   if (UserCount < MaxDatabaseSize) return;
+  const std::int64_t users = UserFile.is_open() ? UserFile.RecordCount() - 1 : UserCount;
+  platform::NoteForStandardError(
+      platform::FullDosName(platform::Drives(), config::DataPath.str() + "allusers.dat") +
+      " holds " + std::to_string(users) + " users; the run takes at most 3999");
   screen::ClearScreen();
   screen::WriteText("Error! - maximum database size of 4000 exceeded");
   screen::WriteLineEnd();

@@ -138,7 +138,7 @@ TEST(Options, HelpThatCannotBeWrittenEndsWith1) {
   options.arguments = {"--help"};
   const BinaryRun run = testing::RunProgram(options);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output.rfind("zezirere: cannot write to standard output: ", 0), 0u) << run.output;
+  EXPECT_EQ(run.error.rfind("zezirere: cannot write to standard output: ", 0), 0u) << run.error;
 }
 
 }  // namespace

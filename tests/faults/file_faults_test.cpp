@@ -87,11 +87,6 @@ bool EndsWithLine(const std::string& output, const std::string& line) {
   return output.ends_with(line + "\n");
 }
 
-// The run-time error line, which the notes on standard error may follow.
-bool HasLine(const std::string& output, const std::string& line) {
-  return output.find("\n" + line + "\n") != std::string::npos;
-}
-
 // A small file system mounted over a directory for the test's length.
 class SmallMount {
  public:
@@ -286,7 +281,7 @@ TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5BeforeTheRe
   const BinaryRun run = ::zezirere::testing::RunProgram(options);
 
   EXPECT_EQ(run.exit_code, 5);
-  EXPECT_TRUE(HasLine(run.output, "Runtime error 005 at open C:\\WC\\ZEZIRERE\\rizazori.dup."))
+  EXPECT_TRUE(EndsWithLine(run.output, "Runtime error 005 at open C:\\WC\\ZEZIRERE\\rizazori.dup."))
       << run.output;
   EXPECT_FALSE(tree.Exists(kLog));
   EXPECT_EQ(std::filesystem::is_directory(tree.HostPath(kDup)), !unreadable);

@@ -41,7 +41,8 @@ TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
     const std::string called = c.arguments.empty() ? "(none)" : c.arguments.back();
     RunSampleBuilder(c.arguments, [&](const BinaryRun& run, const std::filesystem::path& dir) {
       EXPECT_EQ(run.exit_code, c.exit_code) << called;
-      EXPECT_EQ(run.output.rfind("usage: make_sample_bbs DIR", 0), 0u) << called << run.output;
+      const std::string& usage = c.exit_code == 0 ? run.output : run.error;
+      EXPECT_EQ(usage.rfind("usage: make_sample_bbs DIR", 0), 0u) << called << usage;
       EXPECT_TRUE(std::filesystem::is_empty(dir)) << called;
     });
   }

@@ -116,8 +116,8 @@ TEST_P(EarlyMark, ThreeRunsWriteEachNumberOnce) {
   for (int run = 1; run <= 3; ++run) {
     const BinaryRun done = RunIn(tree);
     ASSERT_EQ(done.exit_code, 0) << "run " << run << ": " << done.output;
-    EXPECT_EQ(Occurrences(done.output, kWarning), GetParam().early ? 1u : 0u)
-        << "run " << run << ": " << done.output;
+    EXPECT_EQ(Occurrences(done.error, kWarning), GetParam().early ? 1u : 0u)
+        << "run " << run << ": " << done.error;
     if (run == 1) after_first = tree.ReadFile(kDup);
   }
 

@@ -112,7 +112,7 @@ TEST_P(NotTheRunsOwnFile, EndsWith5BeforeAnythingIsWritten) {
   const std::string note = "\nzezirere: " + name + " in " + tree.HostPath(kHere) + " is " + c.what +
                            "; the run writes its files only as the directory's own " +
                            "regular files: ";
-  EXPECT_NE(run.output.find(note), std::string::npos) << run.output;
+  EXPECT_NE(("\n" + run.error).find(note), std::string::npos) << run.error;
   EXPECT_EQ(Snapshot(tree), before) << "the run wrote or made something";
   EXPECT_EQ(tree.ReadFile(kOutside), kOutsideText);
   EXPECT_FALSE(tree.Exists(kNowhere));

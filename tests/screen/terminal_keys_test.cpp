@@ -22,6 +22,10 @@ void WriteTooManyUsers(const DosTree& tree) {
   tree.WriteBbs(users);
 }
 
+// What standard error adds to the refusal.
+constexpr const char* kCountNote =
+    "zezirere: C:\\WC\\DATA\\allusers.dat holds 4000 users; the run takes at most 3999";
+
 // The error screen is up and the program waits: the frame is complete and the cursor hidden.
 bool ShowsTheErrorScreen(const TmuxSession& pane) {
   return pane.Line(1) == kFirstErrorLine && pane.Line(2) == kSecondErrorLine && !pane.CursorShown();
@@ -52,7 +56,9 @@ TEST_F(TerminalKeysTest, KeyEndsTheErrorScreenWithTheTitleScreen) {
   EXPECT_EQ(run.ExitCode(), 1);
   EXPECT_EQ(run.pane().Line(1), "");
   EXPECT_EQ(run.pane().Line(10), std::string(24, ' ') + kTitle);
-  ExpectTerminalGivenBack(run, {1, 22});
+  // Standard error's note comes below the title screen, once the terminal is given back.
+  EXPECT_EQ(run.pane().Line(22), kCountNote);
+  ExpectTerminalGivenBack(run, {1, 23});
 }
 
 TEST_F(TerminalKeysTest, CtrlCWritesCaretCAndEndsWith255) {
@@ -65,7 +71,8 @@ TEST_F(TerminalKeysTest, CtrlCWritesCaretCAndEndsWith255) {
   EXPECT_EQ(run.pane().Line(1), kFirstErrorLine);
   EXPECT_EQ(run.pane().Line(2), kSecondErrorLine);
   EXPECT_EQ(run.pane().Line(3), "^C");
-  ExpectTerminalGivenBack(run, {1, 4});
+  EXPECT_EQ(run.pane().Line(4), kCountNote);
+  ExpectTerminalGivenBack(run, {1, 5});
 }
 
 // A resize draws everything again: narrower, clipped on the right; one row shorter, the screen's

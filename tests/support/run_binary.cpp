@@ -35,7 +35,10 @@ std::vector<std::string> CommandLine(const BinaryOptions& options, const std::st
 BinaryRun RunProgram(const BinaryOptions& options) {
   int input[2];
   int output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  int error[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(error) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   // As nobody, a copy of the program: the build tree may be closed to other users.
   std::optional<ProgramCopy> copy;
   if (options.unprivileged && options.program.empty()) copy.emplace();
@@ -51,11 +54,8 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   if (child == 0) {
     ::dup2(input[0], STDIN_FILENO);
     ::dup2(output[1], STDOUT_FILENO);
-    ::dup2(output[1], STDERR_FILENO);
-    ::close(input[0]);
-    ::close(input[1]);
-    ::close(output[0]);
-    ::close(output[1]);
+    ::dup2(error[1], STDERR_FILENO);
+    for (const int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) ::close(fd);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : WithTestLocale(options.environment)) {
       ::setenv(name.c_str(), value.c_str(), 1);
@@ -68,6 +68,7 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   }
   ::close(input[0]);
   ::close(output[1]);
+  ::close(error[1]);
   ::signal(SIGPIPE, SIG_IGN);
   const std::string_view rest = std::string_view(options.input).substr(typed_ahead.size());
   if (!rest.empty()) ignored = ::write(input[1], rest.data(), rest.size());
@@ -76,20 +77,32 @@ BinaryRun RunProgram(const BinaryOptions& options) {
   BinaryRun run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   char buffer[65536];
-  for (;;) {
-    pollfd ready{output[0], POLLIN, 0};
+  pollfd streams[2] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}};
+  std::string* into[2] = {&run.output, &run.error};
+  int open_streams = 2;
+  while (open_streams > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(child, SIGKILL);
       break;
     }
-    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = ::read(output[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    run.output.append(buffer, static_cast<std::size_t>(n));
+    if (::poll(streams, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int s = 0; s < 2; ++s) {
+      if (streams[s].fd < 0 || streams[s].revents == 0) continue;
+      const ssize_t n = ::read(streams[s].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[s]->append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      ::close(streams[s].fd);
+      streams[s].fd = -1;
+      --open_streams;
+    }
   }
-  ::close(output[0]);
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) ::close(stream.fd);
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -8,7 +8,8 @@ namespace zezirere::testing {
 
 struct BinaryRun {
   int exit_code = -1;  // the exit status, or 128 + the signal that ended it
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output
+  std::string error;   // standard error
 };
 
 struct BinaryOptions {
