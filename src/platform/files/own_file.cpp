@@ -229,16 +229,12 @@ OwnFile OpenOwnFile(std::string_view name, OwnAccess access, WhenMissing missing
 }
 
 void RemoveCreatedFile(const EntryIdentity& entry) {
+  if (entry.name.empty()) return;
   const RunDirectory& directory = TheRunDirectory();
   struct stat info {};
-  if (entry.name.empty() ||
-      ::fstatat(directory.fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return;
-  }
-  if (IdentityOf(entry.name, info).device != entry.device ||
-      IdentityOf(entry.name, info).inode != entry.inode) {
-    return;
-  }
+  if (::fstatat(directory.fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const EntryIdentity now = IdentityOf(entry.name, info);
+  if (now.device != entry.device || now.inode != entry.inode) return;
   ::unlinkat(directory.fd(), entry.name.c_str(), 0);
 }
 
