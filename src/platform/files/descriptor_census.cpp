@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/kcmp.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -102,6 +104,19 @@ bool HasOtherThreads(int proc_fd, const std::string& pid_name) {
   return ::fstatat(proc_fd, (pid_name + "/task").c_str(), &task, 0) == 0 && task.st_nlink > 3;
 }
 
+std::string Because(const char* what, int error) {
+  return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
+// Why the open /proc cannot be looked through; empty where it can.
+std::string ProcFailure(int proc_fd) {
+  if (proc_fd < 0) return Because("cannot be opened", errno);
+  struct statfs file_system {};
+  if (::fstatfs(proc_fd, &file_system) != 0) return Because("cannot be asked", errno);
+  if (file_system.f_type != PROC_SUPER_MAGIC) return "is not the process file system";
+  return {};
+}
+
 }  // namespace
 
 std::string InfoOf(const OpenDescriptor& descriptor) {
@@ -144,23 +159,21 @@ void DescriptorCensus::Take() {
   taken_ = true;
   saw_every_process_ = true;
   const int proc_fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int error = errno;
-  Listing listing = Listing::kFailed;
+  std::string failure = ProcFailure(proc_fd);
   bool saw_first_process = false;
   const long self = static_cast<long>(::getpid());
-  if (proc_fd >= 0) {
-    listing = ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
+  if (failure.empty()) {
+    const Listing listing = ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
       saw_first_process = saw_first_process || pid == 1;
       if (pid != self) LookThrough(proc_fd, pid, pid_name);
       return true;
     });
-    if (listing == Listing::kFailed) error = errno;
-    ::close(proc_fd);
+    if (listing == Listing::kFailed) failure = Because("cannot be listed", errno);
   }
-  if (proc_fd < 0 || listing == Listing::kFailed) {
+  if (proc_fd >= 0) ::close(proc_fd);
+  if (!failure.empty()) {
     saw_every_process_ = false;
-    NoteForStandardError("could not look for running nodes: /proc cannot be listed (" +
-                         std::string(std::strerror(error)) + ")");
+    NoteForStandardError("could not look for running nodes: /proc " + failure);
     return;
   }
   // Process 1 always runs: a /proc that does not show it hides the processes of other users.
