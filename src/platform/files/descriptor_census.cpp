@@ -98,6 +98,23 @@ bool SharesATable(const std::vector<long>& tables, long thread) {
   return false;
 }
 
+// The number of descriptors in a table, as the kernel gives it for the size of the descriptor
+// directory (to every user, from Linux 6.2 on); -1 where it cannot be asked.
+long DescriptorCount(int proc_fd, const std::string& directory) {
+  struct statx table {};
+  if (::statx(proc_fd, (directory + "/fd").c_str(), AT_STATX_DONT_SYNC, STATX_SIZE, &table) != 0 ||
+      (table.stx_mask & STATX_SIZE) == 0) {
+    return -1;
+  }
+  return static_cast<long>(table.stx_size);
+}
+
+// Whether the kernel counts descriptors in that size: this process has some open, /proc among
+// them, and an older kernel gives 0.
+bool KernelCountsDescriptors(int proc_fd) {
+  return DescriptorCount(proc_fd, "self") > 0;
+}
+
 // More than one thread: a task directory links 2 plus one for each thread.
 bool HasOtherThreads(int proc_fd, const std::string& pid_name) {
   struct stat task {};
@@ -134,8 +151,12 @@ bool DescriptorCensus::ListTableOf(int proc_fd, long pid, long table) {
   return look == TableLook::kListed;
 }
 
-void DescriptorCensus::LookThrough(int proc_fd, long pid, const std::string& pid_name) {
-  if (!ListTableOf(proc_fd, pid, pid)) return;
+void DescriptorCensus::LookThrough(int proc_fd, long pid, const std::string& pid_name,
+                                   bool counted) {
+  // Most processes of a machine are the kernel's own threads, whose tables are empty: a table
+  // the kernel counts empty is not listed.
+  const bool empty = counted && DescriptorCount(proc_fd, pid_name) == 0;
+  if (!empty && !ListTableOf(proc_fd, pid, pid)) return;
   // The shared table is listed under the process, and is empty there once its first thread has
   // ended; a thread that unshared its descriptors lists its own only under its task directory.
   if (HasOtherThreads(proc_fd, pid_name)) LookThroughThreads(proc_fd, pid, pid_name);
@@ -163,9 +184,10 @@ void DescriptorCensus::Take() {
   bool saw_first_process = false;
   const long self = static_cast<long>(::getpid());
   if (failure.empty()) {
+    const bool counted = KernelCountsDescriptors(proc_fd);
     const Listing listing = ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
       saw_first_process = saw_first_process || pid == 1;
-      if (pid != self) LookThrough(proc_fd, pid, pid_name);
+      if (pid != self) LookThrough(proc_fd, pid, pid_name, counted);
       return true;
     });
     if (listing == Listing::kFailed) failure = Because("cannot be listed", errno);

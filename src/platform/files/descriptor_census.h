@@ -51,7 +51,8 @@ class DescriptorCensus {
   void Take();
   // Lists the table into the census; false where it was closed to this process.
   bool ListTableOf(int proc_fd, long pid, long table);
-  void LookThrough(int proc_fd, long pid, const std::string& pid_name);
+  // counted: the kernel tells how many descriptors a table holds.
+  void LookThrough(int proc_fd, long pid, const std::string& pid_name, bool counted);
   void LookThroughThreads(int proc_fd, long pid, const std::string& pid_name);
 
   bool taken_ = false;
