@@ -42,41 +42,53 @@ bool IsBbsRecordFile(std::string_view name) {
 std::vector<std::string> FreeRecordFiles;
 platform::DescriptorCensus OtherProcesses;
 
-bool HeldByANode(const platform::HostFile& file, std::string_view name) {
+// Who holds the record file as a running node does; none once the run has found it free.
+platform::FileHolders NodesHolding(const platform::HostFile& file, std::string_view name) {
   const std::string full =
       platform::UpperAsciiLetters(platform::FullDosName(platform::Drives(), name));
   if (std::find(FreeRecordFiles.begin(), FreeRecordFiles.end(), full) != FreeRecordFiles.end()) {
-    return false;
+    return {{}, OtherProcesses.SawEveryProcess()};
   }
-  if (platform::HeldByAnotherProcess(file.fd(), OtherProcesses)) return true;
-  FreeRecordFiles.push_back(full);
-  return false;
+  platform::FileHolders found = platform::HoldersOf(file.fd(), OtherProcesses);
+  if (found.holders.empty()) FreeRecordFiles.push_back(full);
+  return found;
 }
 
 // The open of the probe: 0 or the DOS code of its failure. On DOS a running node's sharing mode
 // denied the open of a file it had open for writing or locked; here the open succeeds, and the
 // holder is looked for once the file is open.
-int OpenForProbe(platform::HostFile& file, std::string_view name) {
+int OpenForProbe(platform::HostFile& file, std::string_view name, ProbeDetail& detail) {
   const int code = file.Open(name, platform::HostFile::Mode::kReadOnly);
   if (code != 0 || !IsBbsRecordFile(name)) return code;
-  return HeldByANode(file, name) ? platform::dos_code::kAccessDenied : 0;
+  platform::FileHolders found = NodesHolding(file, name);
+  detail.saw_every_process = found.saw_every_process;
+  detail.holders = std::move(found.holders);
+  return detail.holders.empty() ? 0 : platform::dos_code::kAccessDenied;
 }
 
 }  // namespace
 
-bool CanOpenFile(std::string_view name, int* failure_code) {
+bool CanOpenFile(std::string_view name, ProbeDetail& detail) {
+  detail = ProbeDetail{};
   int code = platform::dos_code::kFileNotFound;
   if (!name.empty()) {
     platform::HostFile file;
-    code = OpenForProbe(file, name);
+    code = OpenForProbe(file, name, detail);
     if (code == 0) code = file.Close();
     // A failing close reports nothing; only the open's failures have lines.
     else if (const std::string_view line = FailureLine(code); !line.empty()) {
       platform::TheConsole().WriteLine(line);
     }
   }
-  if (failure_code != nullptr) *failure_code = code;
+  detail.code = code;
   return code == 0;
+}
+
+bool CanOpenFile(std::string_view name, int* failure_code) {
+  ProbeDetail detail;
+  const bool opened = CanOpenFile(name, detail);
+  if (failure_code != nullptr) *failure_code = detail.code;
+  return opened;
 }
 
 void ResetProbeState() {

@@ -70,15 +70,13 @@ TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
-  // (An flock lock is found by asking for one, which the run's own lock would refuse: the run
-  // never takes one on these files.)
   EXPECT_TRUE(CanOpenFile("allusers.dat"));
   ::close(fd);
   EXPECT_EQ(testing::LineModeOutput(), "");
 }
 
-// The probe asks for an flock lock to learn whether a node holds one: it gives it back, so that a
-// node starting after it takes its own lock as before.
+// The probe takes no lock to learn whether a node holds one: a node starting after it takes its
+// own lock as before.
 TEST(CanOpenFile, AProbedRecordFileIsLeftUnlocked) {
   testing::DosTree tree;
   tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));

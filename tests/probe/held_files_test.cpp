@@ -21,6 +21,7 @@ using ::zezirere::testing::BinaryRun;
 using ::zezirere::testing::DosTree;
 using ::zezirere::testing::FileHolder;
 using ::zezirere::testing::Hold;
+using ::zezirere::testing::Holder;
 
 constexpr const char* kDatabase = "WC/DATA/ALLUSERS.DAT";
 constexpr const char* kConfig = "WC/MAKEWILD.DAT";
@@ -68,8 +69,11 @@ const HolderCase kHolders[] = {
     {"OpenForReadingAndWriting", Hold::kReadsAndWrites, true},
     {"PosixReadLockOnAReadOnlyHandle", Hold::kPosixReadLock, true},
     {"PosixLockOfOneRecord", Hold::kPosixRecordLock, true},
+    {"PosixWriteLock", Hold::kPosixWriteLock, true},
     {"OpenFileDescriptionLock", Hold::kOpenFileReadLock, true},
+    {"OpenFileDescriptionWriteLock", Hold::kOpenFileWriteLock, true},
     {"Flock", Hold::kFlock, true},
+    {"ExclusiveFlock", Hold::kExclusiveFlock, true},
     {"PlainReader", Hold::kReads, false},
 };
 
@@ -124,11 +128,46 @@ TEST_P(HeldByRoot, SeenByNobodyThroughItsLocksOnly) {
   tree.OpenToEveryone();
   ASSERT_EQ(::chmod(tree.HostPath("WC/ZEZIRERE").c_str(), 0777), 0);
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold);
+  // (A write lock needs a descriptor open for writing: its lock is what is seen.)
   const bool locked = GetParam().hold != Hold::kWrites && GetParam().hold != Hold::kReadsAndWrites;
   ExpectOutcome(tree, RunIn(tree, /*unprivileged=*/true), GetParam().node && locked, kNodesLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByRoot, ::testing::ValuesIn(kHolders), CaseName);
+
+struct ThreadCase {
+  const char* name;
+  Hold hold;
+  Holder holder;
+  bool node;
+};
+
+void PrintTo(const ThreadCase& param, std::ostream* out) {
+  *out << param.name;
+}
+
+const ThreadCase kThreads[] = {
+    {"WriterAfterItsFirstThreadEnded", Hold::kReadsAndWrites, Holder::kLeaderGone, true},
+    {"FlockAfterItsFirstThreadEnded", Hold::kFlock, Holder::kLeaderGone, true},
+    {"ReaderAfterItsFirstThreadEnded", Hold::kReads, Holder::kLeaderGone, false},
+    {"WriterInAThreadsOwnTable", Hold::kWrites, Holder::kThreadOwnTable, true},
+    {"ExclusiveFlockInAThreadsOwnTable", Hold::kExclusiveFlock, Holder::kThreadOwnTable, true},
+    {"ReaderInAThreadsOwnTable", Hold::kReads, Holder::kThreadOwnTable, false},
+};
+
+class HeldByAThread : public ::testing::TestWithParam<ThreadCase> {};
+
+// A node's descriptors are found whichever of its threads holds them: a process whose first
+// thread has ended lists none of its own, a thread that unshared its table lists its own apart.
+TEST_P(HeldByAThread, IsRefusedAsARunningNode) {
+  DosTree tree;
+  tree.WriteBbs(testing::OnePair());
+  const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold, 733, GetParam().holder);
+  ExpectOutcome(tree, RunIn(tree), GetParam().node, kNodesLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, HeldByAThread, ::testing::ValuesIn(kThreads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zezirere::probe

@@ -17,7 +17,8 @@
 namespace zezirere::testing {
 
 StartedProgram::StartedProgram(const std::string& directory,
-                               const std::map<std::string, std::string>& environment) {
+                               const std::map<std::string, std::string>& environment,
+                               const std::string& program) {
   std::string pattern = std::filesystem::temp_directory_path() / "zezirere-output-XXXXXX";
   // Close-on-exec: a program started later must not keep this one's input open.
   const int output = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -37,7 +38,7 @@ StartedProgram::StartedProgram(const std::string& directory,
     for (const auto& [name, value] : WithTestLocale(environment)) {
       ::setenv(name.c_str(), value.c_str(), 1);
     }
-    ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(input[0]);

@@ -14,7 +14,8 @@ namespace zezirere::testing {
 class StartedProgram {
  public:
   explicit StartedProgram(const std::string& directory,
-                          const std::map<std::string, std::string>& environment = {});
+                          const std::map<std::string, std::string>& environment = {},
+                          const std::string& program = ZEZIRERE_BINARY);
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;

@@ -1,96 +1,109 @@
 #include "platform/files/file_holders.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "platform/files/descriptor_io.h"
+#include "platform/files/kernel_locks.h"
+#include "platform/files/proc_entries.h"
 
 namespace zezirere::platform {
 namespace {
 
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-};
-
-// A directory entry named by a process id or a descriptor number; -1 for any other name.
-long NumberNamed(const char* name) {
-  if (*name < '0' || *name > '9') return -1;
-  char* end = nullptr;
-  const long number = std::strtol(name, &end, 10);
-  return *end == '\0' ? number : -1;
+std::string CommandOf(long pid) {
+  if (pid <= 0) return {};
+  std::string command = ReadWhole(AT_FDCWD, ("/proc/" + std::to_string(pid) + "/comm").c_str());
+  if (!command.empty() && command.back() == '\n') command.pop_back();
+  return command;
 }
 
-// Calls take(number, name) for each entry of the open directory named by a number, until take
-// returns false. Read with getdents64 into one buffer, without a DIR stream: a census lists a
-// directory per process, and the stream's own set-up questions would be half of the system calls.
-template <typename Take>
-void ForEachNumberedEntry(int directory_fd, Take take) {
-  alignas(8) char buffer[32768];
-  for (;;) {
-    const ssize_t got = ::getdents64(directory_fd, buffer, sizeof buffer);
-    if (got <= 0) return;  // the end, or a process that ended meanwhile
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const long number = NumberNamed(entry->d_name);
-      if (number >= 0 && !take(number, entry->d_name)) return;
-    }
-  }
+bool Holds(const std::vector<FileHolder>& holders, long pid, std::string_view how) {
+  return std::any_of(holders.begin(), holders.end(),
+                     [&](const FileHolder& h) { return h.pid == pid && h.how == how; });
 }
 
-// The whole of a small file of /proc; empty when it cannot be read.
-std::string ReadWhole(int directory_fd, const char* name) {
-  const int fd = ::openat(directory_fd, name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  char piece[4096];
-  for (;;) {
-    const Transfer got = ReadAt(fd, std::as_writable_bytes(std::span(piece)),
-                                static_cast<std::int64_t>(text.size()));
-    text.append(piece, got.bytes);
-    if (got.error != 0 || got.bytes < sizeof piece) break;
-  }
-  ::close(fd);
-  return text;
+// Each holder once, however many of its descriptors lead to the file.
+void Add(std::vector<FileHolder>& holders, long pid, std::string how) {
+  if (pid == static_cast<long>(::getpid()) || Holds(holders, pid, how)) return;
+  holders.push_back({pid, CommandOf(pid), std::move(how)});
 }
 
-// Whether the descriptor's open allows writing, as its fdinfo flags give it.
-bool DescriptorWrites(long pid, int descriptor) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(descriptor);
-  const std::string info = ReadWhole(AT_FDCWD, path.c_str());
+bool AnyLockHolder(const std::vector<FileHolder>& holders) {
+  return std::any_of(holders.begin(), holders.end(),
+                     [](const FileHolder& h) { return h.how.starts_with("holds "); });
+}
+
+// What a descriptor's open and its locks make of its process. An flock lock and an
+// open-file-description lock belong to the open file, which this process shares; a POSIX lock
+// belongs to the process the kernel names, which may be another one sharing the open file.
+void AddHoldsOf(const OpenDescriptor& descriptor, std::vector<FileHolder>& holders) {
+  const std::string info = InfoOf(descriptor);
   const std::size_t at = info.find("flags:");
-  if (at == std::string::npos) return false;
-  const long flags = std::strtol(info.c_str() + at + 6, nullptr, 8);
-  return (flags & O_ACCMODE) != O_RDONLY;
+  if (at != std::string::npos) {
+    const long access = std::strtol(info.c_str() + at + 6, nullptr, 8) & O_ACCMODE;
+    if (access == O_WRONLY) Add(holders, descriptor.pid, "has it open for writing");
+    if (access == O_RDWR) Add(holders, descriptor.pid, "has it open for reading and writing");
+  }
+  for (const KernelLock& lock : LocksIn(info)) {
+    const long pid = lock.kind == KernelLock::Kind::kPosix ? lock.pid : descriptor.pid;
+    Add(holders, pid, HowLockIsHeld(lock.kind, lock.write));
+  }
 }
 
-// Where a descriptor of another process leads, asked without a word to the server of a network
-// file system: a descriptor on a server that is down must not hang the probe.
-std::optional<FileIdentity> LeadsTo(int fd_dir, const char* descriptor) {
-  struct statx target {};
-  if (::statx(fd_dir, descriptor, AT_STATX_DONT_SYNC, STATX_INO, &target) == 0) {
-    return FileIdentity{makedev(target.stx_dev_major, target.stx_dev_minor), target.stx_ino};
+// The device of the file system as the kernel's list of locks names it: that of the file's mount,
+// which on a btrfs subvolume differs from the device its files report.
+std::optional<dev_t> MountDevice(int fd) {
+#ifdef STATX_MNT_ID
+  struct statx file {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &file) != 0 ||
+      (file.stx_mask & STATX_MNT_ID) == 0) {
+    return std::nullopt;
   }
-  if (errno != ENOSYS) return std::nullopt;
-  struct stat info {};
-  if (::fstatat(fd_dir, descriptor, &info, 0) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  const std::string mounts = ReadWhole(AT_FDCWD, "/proc/self/mountinfo");
+  const std::string id = std::to_string(file.stx_mnt_id) + " ";
+  for (std::size_t line = 0; line < mounts.size();) {
+    const std::size_t end = std::min(mounts.find('\n', line), mounts.size());
+    if (mounts.compare(line, id.size(), id) == 0) {
+      // "36 35 98:0 /mnt1 /mnt2 ...": the mount, its parent, the device.
+      const char* device = mounts.c_str() + mounts.find(' ', line + id.size()) + 1;
+      char* after = nullptr;
+      const unsigned long major = std::strtoul(device, &after, 10);
+      if (*after != ':') return std::nullopt;
+      return makedev(major, std::strtoul(after + 1, nullptr, 10));
+    }
+    line = end + 1;
+  }
+#else
+  (void)fd;
+#endif
+  return std::nullopt;
+}
+
+// The holders that the kernel's list of locks names beyond those the census found.
+void AddListedLocks(int fd, const struct stat& file, std::string_view list,
+                    std::vector<FileHolder>& holders) {
+  const std::optional<dev_t> mount_device = MountDevice(fd);
+  for (const KernelLock& lock : LocksIn(list)) {
+    const dev_t device = makedev(lock.major, lock.minor);
+    if (lock.inode != file.st_ino || (device != file.st_dev && device != mount_device)) continue;
+    std::string how = HowLockIsHeld(lock.kind, lock.write);
+    const bool named =
+        lock.pid == -1 && std::any_of(holders.begin(), holders.end(),
+                                      [&](const FileHolder& h) { return h.how == how; });
+    if (!named) Add(holders, lock.pid, std::move(how));
+  }
 }
 
 // A POSIX record lock or an open-file-description lock anywhere in the file, read locks
-// included: a write lock over the whole file is what conflicts with every one of them.
-bool RecordLockedElsewhere(int fd) {
+// included: a write lock over the whole file is what conflicts with every one of them. Asked,
+// not taken: the kernel names the first lock in the way.
+void AddAskedLock(int fd, std::vector<FileHolder>& holders) {
   struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
@@ -101,74 +114,29 @@ bool RecordLockedElsewhere(int fd) {
   // the POSIX locks. This process's own locks never count.
   if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
     probe.l_type = F_WRLCK;
-    if (::fcntl(fd, F_GETLK, &probe) != 0) return false;
+    if (::fcntl(fd, F_GETLK, &probe) != 0) return;
   }
-  return probe.l_type != F_UNLCK && probe.l_pid != ::getpid();
-}
-
-// Whether another open file description holds an flock lock on the file, shared or exclusive:
-// an exclusive lock asked for without waiting is then refused, and one granted is given back at
-// once. (The kernel's list of locks in /proc/locks would tell without taking one, but reading it
-// holds up every lock operation of the system until all processors have passed a quiescent
-// state: the README's node check says what that costs a run.) Where the file system emulates
-// flock with record locks (NFS), the record-lock question has seen the lock already, and the
-// request fails otherwise.
-bool FlockedElsewhere(int fd) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    ::flock(fd, LOCK_UN);
-    return false;
-  }
-  return errno == EWOULDBLOCK;
+  if (probe.l_type == F_UNLCK) return;
+  const bool posix = probe.l_pid > 0;
+  Add(holders, posix ? static_cast<long>(probe.l_pid) : -1,
+      HowLockIsHeld(posix ? KernelLock::Kind::kPosix : KernelLock::Kind::kOpenFile,
+                    probe.l_type == F_WRLCK));
 }
 
 }  // namespace
 
-void DescriptorCensus::Take() {
-  descriptors_.clear();
-  taken_ = true;
-  const int proc_fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd < 0) return;
-  const long self = static_cast<long>(::getpid());
-  ForEachNumberedEntry(proc_fd, [&](long pid, const char* pid_name) {
-    if (pid == self) return true;
-    const std::string fd_path = std::string(pid_name) + "/fd";
-    const int fd_dir = ::openat(proc_fd, fd_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_dir < 0) return true;  // another user's process, or one that has ended
-    ForEachNumberedEntry(fd_dir, [&](long number, const char* name) {
-      const std::optional<FileIdentity> file = LeadsTo(fd_dir, name);
-      if (file) descriptors_.push_back({pid, static_cast<int>(number), file->device, file->inode});
-      // The process's descriptors are closed to this one as a whole (it may not be traced, as
-      // a process that changed its user is not): the others are refused too.
-      return file.has_value() || errno != EACCES;
-    });
-    ::close(fd_dir);
-    return true;
-  });
-  ::close(proc_fd);
-}
-
-bool DescriptorCensus::OpenForWriting(dev_t device, ino_t inode) {
-  if (!taken_) Take();
-  // Only a descriptor that leads to the file has its flags read.
-  for (const Descriptor& d : descriptors_) {
-    if (d.device == device && d.inode == inode && DescriptorWrites(d.pid, d.number)) {
-      return true;
-    }
+FileHolders HoldersOf(int fd, DescriptorCensus& census) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0) return {};
+  FileHolders found;
+  for (const OpenDescriptor& descriptor : census.LeadingTo(file.st_dev, file.st_ino)) {
+    AddHoldsOf(descriptor, found.holders);
   }
-  return false;
-}
-
-void DescriptorCensus::Forget() {
-  taken_ = false;
-  descriptors_.clear();
-}
-
-bool HeldByAnotherProcess(int fd, DescriptorCensus& census) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  const FileIdentity file{info.st_dev, info.st_ino};
-  return RecordLockedElsewhere(fd) || FlockedElsewhere(fd) ||
-         census.OpenForWriting(file.device, file.inode);
+  found.saw_every_process = census.SawEveryProcess();
+  if (!found.saw_every_process) AddListedLocks(fd, file, census.ListedLocks(), found.holders);
+  // A lock of a process the census could not see, where the list could not be read either.
+  if (!AnyLockHolder(found.holders)) AddAskedLock(fd, found.holders);
+  return found;
 }
 
 }  // namespace zezirere::platform

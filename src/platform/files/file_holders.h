@@ -1,42 +1,35 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <string>
 #include <vector>
+
+#include "platform/files/descriptor_census.h"
 
 namespace zezirere::platform {
 
-// Where the descriptors of the other processes lead, each by the device and inode of its file:
-// the processes whose descriptors this user may read (every process for root, this user's own
-// otherwise). Taken in one pass over /proc at its first question and kept for every later one,
-// so that a run that asks about two files looks through the processes once; a process that opens
-// a file after that pass is not seen.
-class DescriptorCensus {
- public:
-  // Whether a process of the census has the file open for writing (or reading and writing).
-  bool OpenForWriting(dev_t device, ino_t inode);
-  // The next question takes the census anew.
-  void Forget();
-
- private:
-  void Take();
-
-  struct Descriptor {
-    long pid;
-    int number;
-    dev_t device;
-    ino_t inode;
-  };
-  bool taken_ = false;
-  std::vector<Descriptor> descriptors_;
+// A process that holds a file as a program that works on it does.
+struct FileHolder {
+  long pid = -1;        // -1 where the kernel names none
+  std::string command;  // /proc/PID/comm without its newline; empty where unknown
+  std::string how;      // e.g. "has it open for writing", "has it open for reading and writing",
+                        // "holds a POSIX write lock on it", "holds an flock read lock on it",
+                        // "holds an open-file-description write lock on it"
 };
 
-// Whether a process other than this one holds the open file fd as a program that works on it
-// does: it has the file open for writing, as the census tells, or it holds a lock on it. Locks of
-// every kind are seen whoever holds them: POSIX record locks and open-file-description locks
-// (read locks too), and flock locks; they are asked first, so a locked file needs no census. A
-// process that only reads the file, without a lock, does not hold it. An flock lock is found by
-// asking for one: this process must hold none on the file itself.
-bool HeldByAnotherProcess(int fd, DescriptorCensus& census);
+struct FileHolders {
+  std::vector<FileHolder> holders;  // none: no other process holds the file
+  bool saw_every_process = true;    // false: some processes' open files were closed to the run
+};
+
+// Who other than this process holds the open file fd: a process that has it open for writing (or
+// reading and writing), as the census tells, or that holds a lock on it: a POSIX record lock or
+// an open-file-description lock, read locks included, or an flock lock. A process that only reads
+// the file, without a lock, holds nothing. Nothing is taken, opened for writing or waited for:
+// record locks are asked of the kernel with a question that takes none, and every lock of a
+// descriptor the census found is read from what the kernel reports of it. Where the census did
+// not see every process, the kernel's list of locks (/proc/locks, read once a census, at a cost:
+// the README's node check) names the holders the census could not; record locks are seen
+// whoever holds them all the same.
+FileHolders HoldersOf(int fd, DescriptorCensus& census);
 
 }  // namespace zezirere::platform

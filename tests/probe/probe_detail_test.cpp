@@ -1,0 +1,130 @@
+// What the probe tells of a held record file: which process holds it and how, whichever of its
+// threads holds it and in which descriptor table.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "probe/can_open_file.h"
+#include "support/dos_tree.h"
+#include "support/file_holder.h"
+#include "support/test_console.h"
+
+namespace zezirere::probe {
+namespace {
+
+using ::zezirere::testing::Hold;
+using ::zezirere::testing::Holder;
+
+constexpr const char* kOpenForWriting = "has it open for writing";
+constexpr const char* kOpenForBoth = "has it open for reading and writing";
+
+struct DetailCase {
+  const char* name;
+  Hold hold;
+  std::vector<std::string> hows;  // none: the file is free
+};
+
+void PrintTo(const DetailCase& param, std::ostream* out) {
+  *out << param.name;
+}
+
+const DetailCase kDetails[] = {
+    {"Writes", Hold::kWrites, {kOpenForWriting}},
+    {"ReadsAndWrites", Hold::kReadsAndWrites, {kOpenForBoth}},
+    {"PosixReadLock", Hold::kPosixReadLock, {"holds a POSIX read lock on it"}},
+    {"PosixRecordLock", Hold::kPosixRecordLock, {"holds a POSIX read lock on it"}},
+    {"PosixWriteLock", Hold::kPosixWriteLock, {kOpenForBoth, "holds a POSIX write lock on it"}},
+    {"OpenFileReadLock",
+     Hold::kOpenFileReadLock,
+     {"holds an open-file-description read lock on it"}},
+    {"OpenFileWriteLock",
+     Hold::kOpenFileWriteLock,
+     {kOpenForBoth, "holds an open-file-description write lock on it"}},
+    {"Flock", Hold::kFlock, {"holds an flock read lock on it"}},
+    {"ExclusiveFlock", Hold::kExclusiveFlock, {"holds an flock write lock on it"}},
+    {"PlainReader", Hold::kReads, {}},
+};
+
+const Holder kShapes[] = {Holder::kProcess, Holder::kLeaderGone, Holder::kThreadOwnTable};
+
+std::string ShapeName(Holder holder) {
+  switch (holder) {
+    case Holder::kLeaderGone:
+      return "LeaderGone";
+    case Holder::kThreadOwnTable:
+      return "ThreadOwnTable";
+    default:
+      return "Process";
+  }
+}
+
+std::string CommandOf(pid_t pid) {
+  std::string command;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), command);
+  return command;
+}
+
+class ProbeDetailOf : public ::testing::TestWithParam<std::tuple<DetailCase, Holder>> {};
+
+TEST_P(ProbeDetailOf, NamesTheHolderAndHowItHoldsTheFile) {
+  const auto& [param, shape] = GetParam();
+  testing::DosTree tree;
+  tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
+  tree.Enter("WC/DATA");
+  testing::StartTestConsole();
+  ResetProbeState();
+  const testing::FileHolder node(tree.HostPath("WC/DATA/ALLUSERS.DAT"), param.hold, 733, shape);
+
+  ProbeDetail detail;
+  EXPECT_EQ(CanOpenFile("allusers.dat", detail), param.hows.empty());
+  EXPECT_EQ(detail.code, param.hows.empty() ? 0 : 5);
+  std::vector<std::string> hows;
+  for (const platform::FileHolder& holder : detail.holders) {
+    EXPECT_EQ(holder.pid, node.pid()) << holder.how;
+    EXPECT_EQ(holder.command, CommandOf(node.pid())) << holder.how;
+    hows.push_back(holder.how);
+  }
+  std::sort(hows.begin(), hows.end());
+  std::vector<std::string> expected = param.hows;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(hows, expected);
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(detail.saw_every_process);
+  }
+  EXPECT_EQ(testing::LineModeOutput(), param.hows.empty() ? "" : "File access denied\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ProbeDetailOf,
+                         ::testing::Combine(::testing::ValuesIn(kDetails),
+                                            ::testing::ValuesIn(kShapes)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "By" +
+                                  ShapeName(std::get<1>(info.param));
+                         });
+
+// Both ways of asking give the same answer and the same code.
+TEST(ProbeDetail, TheCodeIsTheOneTheOtherFormGives) {
+  testing::DosTree tree;
+  tree.WriteText("WC/FILE.DAT", "x");
+  tree.Enter("WC");
+  testing::StartTestConsole();
+  ProbeDetail detail;
+  detail.holders.push_back({1, "left", "over"});
+  int code = -1;
+  EXPECT_FALSE(CanOpenFile("MISSING.DAT", detail));
+  EXPECT_FALSE(CanOpenFile("MISSING.DAT", &code));
+  EXPECT_EQ(detail.code, code);
+  EXPECT_EQ(detail.code, 2);
+  EXPECT_TRUE(detail.holders.empty());
+  EXPECT_TRUE(CanOpenFile("FILE.DAT", detail));
+  EXPECT_EQ(detail.code, 0);
+}
+
+}  // namespace
+}  // namespace zezirere::probe
