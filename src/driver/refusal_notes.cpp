@@ -36,10 +36,37 @@ void NoteDriveMapping() {
   for (const std::string& line : platform::DriveMapping()) NoteForStandardError(line);
 }
 
+// A record file that a running node holds: every holder, and what the run could not see.
+// False when no holder was found: the file was refused for another reason.
+bool NoteHolders(const std::string& full_name, const probe::ProbeDetail& probe) {
+  if (probe.holders.empty()) return false;
+  for (const platform::FileHolder& holder : probe.holders) {
+    const std::string who = holder.pid < 0 ? std::string("a process the kernel does not name")
+                                           : "process " + std::to_string(holder.pid);
+    const std::string command = holder.command.empty() ? "" : " (" + holder.command + ")";
+    NoteForStandardError(full_name + " is in use: " + who + command + " " + holder.how);
+  }
+  if (!probe.saw_every_process) {
+    NoteForStandardError(
+        "the open files of other users' processes are closed to this run, so more holders may "
+        "go unseen; run it as root or as the BBS's user to see them");
+  }
+  return true;
+}
+
+// Where the run could not see every process and found no holder, a node of another user that
+// has the file open without a lock may still be what refused it: the probe says so.
+void NoteUnseenProcesses(const probe::ProbeDetail& probe) {
+  if (probe.saw_every_process || probe.code != platform::dos_code::kAccessDenied) return;
+  NoteForStandardError(
+      "the open files of other users' processes are closed to this run; run it as root or as "
+      "the BBS's user to see which process holds the file");
+}
+
 }  // namespace
 
 void NoteNoConfiguration(const std::vector<std::string>& tried,
-                         const std::optional<std::string>& found, int probe_code) {
+                         const std::optional<std::string>& found, const probe::ProbeDetail& probe) {
   if (!platform::Drives().CurrentDirectory()) {
     NoteForStandardError("MAKEWILD.DAT was not looked for: the current directory " +
                          platform::HostCurrentDirectoryText() + " lies on no drive");
@@ -65,14 +92,18 @@ void NoteNoConfiguration(const std::vector<std::string>& tried,
     return;
   }
   const std::string full = platform::FullDosName(platform::Drives(), name);
-  NoteForStandardError(full + " does not open (DOS error " + std::to_string(probe_code) +
+  if (NoteHolders(full, probe)) return;
+  NoteForStandardError(full + " does not open (DOS error " + std::to_string(probe.code) +
                        "): " + platform::WhyItDoesNotOpen(name));
+  NoteUnseenProcesses(probe);
 }
 
-void NoteNoDatabase(const std::string& name, int probe_code) {
+void NoteNoDatabase(const std::string& name, const probe::ProbeDetail& probe) {
   const std::string full = platform::FullDosName(platform::Drives(), name);
+  if (NoteHolders(full, probe)) return;
   NoteForStandardError("the user database " + full + " does not open (DOS error " +
-                       std::to_string(probe_code) + "): " + platform::WhyItDoesNotOpen(name));
+                       std::to_string(probe.code) + "): " + platform::WhyItDoesNotOpen(name));
+  NoteUnseenProcesses(probe);
   const std::string data_path = config::DataPath.str();
   const std::string source =
       platform::FullDosName(platform::Drives(), config::HomeDir.str() + "MAKEWILD.DAT");

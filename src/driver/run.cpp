@@ -28,17 +28,17 @@ int RunSequence() {
   std::vector<std::string> tried;
   const std::optional<std::string> found = config::FindConfigDir(&tried);
   if (found) config::HomeDir = *found;
-  int code = 0;
-  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat", &code)) {
+  probe::ProbeDetail detail;
+  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat", detail)) {
     console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
-    NoteNoConfiguration(tried, found, code);
+    NoteNoConfiguration(tried, found, detail);
     return platform::kRefusedExitCode;
   }
   config::ReadConfig();
   const std::string database = config::DataPath.str() + "allusers.dat";
-  if (!probe::CanOpenFile(database, &code)) {
+  if (!probe::CanOpenFile(database, detail)) {
     console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
-    NoteNoDatabase(database, code);
+    NoteNoDatabase(database, detail);
     return platform::kRefusedExitCode;
   }
   screen::DrawMainScreen();

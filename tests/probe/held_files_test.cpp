@@ -87,7 +87,16 @@ TEST_P(HeldDatabase, IsRefusedAsARunningNodeAndNothingIsWritten) {
   DosTree tree;
   tree.WriteBbs(testing::OnePair());
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold);
-  ExpectOutcome(tree, RunIn(tree), GetParam().node, kNodesLine);
+  const BinaryRun run = RunIn(tree);
+  ExpectOutcome(tree, run, GetParam().node, kNodesLine);
+  // Standard error names the holder; a run that goes through has nothing to tell.
+  const std::string named = "zezirere: C:\\WC\\DATA\\allusers.dat is in use: process " +
+                            std::to_string(holder.pid()) + " (";
+  if (GetParam().node) {
+    EXPECT_EQ(run.error.rfind(named, 0), 0u) << run.error;
+  } else {
+    EXPECT_EQ(run.error, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldDatabase, ::testing::ValuesIn(kHolders), CaseName);

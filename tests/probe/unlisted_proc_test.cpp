@@ -36,8 +36,7 @@ TEST(UnlistedProc, TheRunGoesOnAndSaysItCouldNotLookForNodes) {
   tree.WriteBbs(testing::OnePair());
   const testing::BinaryRun run = testing::RunProgram(WithoutProc(tree));
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(run.output.ends_with(kNote)) << run.output;
-  EXPECT_EQ(run.output.find(kNote), run.output.size() - std::string(kNote).size()) << "said once";
+  EXPECT_EQ(run.error, kNote) << "said once, and only that";
   EXPECT_TRUE(tree.Exists("WC/ZEZIRERE/zezirere.log"));
   EXPECT_TRUE(tree.Exists("WC/ZEZIRERE/rizazori.dup"));
 }
