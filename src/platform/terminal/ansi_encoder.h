@@ -18,9 +18,10 @@ namespace zezirere::platform {
 std::string EnterScreenBytes(const TerminalCaps& caps);
 
 // The cells in explicit colours, never the terminal's defaults, so that a light terminal theme
-// still shows the DOS picture; colour codes only where they change, cursor moves only where
-// cells are not adjacent. No frame leaves the terminal in its line-drawing set: what follows it
-// may be the shell's.
+// still shows the DOS picture; without colours, in bold, underline and reverse video as the
+// monochrome table gives them, never an underline under a blank nor bold on a shade or block.
+// Codes only where they change, cursor moves only where cells are not adjacent. No frame leaves
+// the terminal in its line-drawing set: what follows it may be the shell's.
 std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps& caps,
                         const GlyphSet& glyphs);
 
