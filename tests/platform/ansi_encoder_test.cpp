@@ -189,16 +189,17 @@ TEST(AnsiEncoder, LineDrawingUsesTheTerminalsSwitchesAndLetters) {
   EXPECT_EQ(EncodeFrame(CellsAt(1, 1, "\xC4", 0x07), shift, glyphs),
             "\x1b[1;1H\x1b[0;37;40m\x0eq\x0f");
   EXPECT_EQ(EnterScreenBytes(shift), "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J\x1b(B\x1b)0");
-  EXPECT_EQ(LeaveScreenBytes(shift, 1, 22).rfind("\x0f\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H", 0), 0u);
+  EXPECT_EQ(LeaveScreenBytes(shift, 22), "\x0f\x1b[0m\x1b[?7h\x1b[?25h\x1b[22;1H\x1b[J");
 }
 
 TEST(AnsiEncoder, EnterAndLeaveBytes) {
   const TerminalCaps none = CapsWith(Colours::kAnsi);
   EXPECT_EQ(EnterScreenBytes(none), "\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J");
-  EXPECT_EQ(LeaveScreenBytes(none, 6, 21).rfind("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;6H", 0), 0u);
+  // From column 1 of the row down, wherever in the row the screen's cursor stood.
+  EXPECT_EQ(LeaveScreenBytes(none, 21), "\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;1H\x1b[J");
   EXPECT_EQ(LeaveScreenFromBackgroundBytes(none), "\x1b[0m\x1b[?7h\x1b[?25h");
-  const CrashBytes crash = CrashRestoreBytes(AnsiTerminalCaps(), 15, 5);
-  EXPECT_EQ(std::string(crash.bytes, crash.size), LeaveScreenBytes(AnsiTerminalCaps(), 15, 5));
+  const CrashBytes crash = CrashRestoreBytes(AnsiTerminalCaps(), 5);
+  EXPECT_EQ(std::string(crash.bytes, crash.size), LeaveScreenBytes(AnsiTerminalCaps(), 5));
 }
 
 // The frame diff: only changed cells, clipped, the bottom rows on a short terminal.

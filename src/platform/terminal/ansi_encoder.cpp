@@ -193,8 +193,8 @@ std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps&
   return frame;
 }
 
-std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row) {
-  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(column, row) +
+std::string LeaveScreenBytes(const TerminalCaps& caps, int row) {
+  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(1, row) +
          std::string(kEraseBelow);
 }
 
@@ -202,9 +202,9 @@ std::string LeaveScreenFromBackgroundBytes(const TerminalCaps&) {
   return std::string(kScreenModeOff);
 }
 
-CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int column, int row) {
+CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int row) {
   CrashBytes crash;
-  const std::string bytes = LeaveScreenBytes(caps, column, row);
+  const std::string bytes = LeaveScreenBytes(caps, row);
   crash.size = bytes.copy(crash.bytes, sizeof crash.bytes);
   return crash;
 }
