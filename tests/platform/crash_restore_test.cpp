@@ -79,8 +79,8 @@ TEST(CrashRestore, CrashSignalRestoresTheTerminalOnceAndStillEndsTheProcess) {
 
     const std::string& sent = ending.sent;
     EXPECT_EQ(Count(sent, kRestore), 1u) << "signal " << signal_number;
-    EXPECT_NE(sent.find(std::string(kRestore) + "\x1b[5;15H"), std::string::npos)
-        << "cursor put where the screen's cursor stood";
+    EXPECT_NE(sent.find(std::string(kRestore) + "\x1b[5;1H\x1b[J"), std::string::npos)
+        << "erased from column 1 of the row where the screen's cursor stood";
     const termios modes = terminal.CurrentModes();
     EXPECT_NE(modes.c_lflag & ICANON, 0u) << "signal " << signal_number;
     EXPECT_NE(modes.c_lflag & ECHO, 0u) << "signal " << signal_number;

@@ -256,7 +256,7 @@ TEST_F(TerminalDisplayTest, SmallerTerminalShowsTheBottomRowsClippedAndTheCursor
     display_->Finish(screen, true);
     Sent();
     EXPECT_EQ(picture_->cursor_row(), size.shown_cursor_row) << size.columns << "x" << size.rows;
-    EXPECT_EQ(picture_->cursor_column(), std::min(78, size.columns));
+    EXPECT_EQ(picture_->cursor_column(), 1);
     EXPECT_TRUE(picture_->faults().empty()) << picture_->faults().front();
   }
   Open(80, 24);
@@ -286,6 +286,48 @@ TEST_F(TerminalDisplayTest, ResizeDrawsEverythingAgainAtTheNewSize) {
   ExpectPictureShows(screen, 80, 25);
 }
 
+// The cursor where a field was written last, mid-row: the hand-back (Ctrl-Z and, through
+// Finish, every other ending) erases from column 1 of its row, so the picture left above the
+// shell ends in a whole row; on a short terminal the row is the terminal's.
+TEST_F(TerminalDisplayTest, EveryEndingErasesFromColumnOneOfTheCursorsRow) {
+  const struct {
+    const char* name;
+    bool hand_back;  // Ctrl-Z; otherwise the run's end
+    int rows;
+    int cursor_row;  // on the terminal
+  } cases[] = {
+      {"Ctrl-Z", true, 25, 10},
+      {"the end", false, 25, 10},
+      {"Ctrl-Z on 80x24", true, 24, 9},
+      {"the end on 80x24", false, 24, 9},
+  };
+  for (const auto& c : cases) {
+    Open(80, c.rows);
+    ScreenModel screen = ClearedScreen(0x07);
+    for (int row = 1; row <= kScreenRows; ++row)
+      WriteAt(screen, 1, row, std::string(80, '#'), 0x1F);
+    ShowFirstFrame(screen);
+    WriteAt(screen, 31, 10, " Loading Data...           ", 0x1B);
+    screen.MoveTo(59, 10);
+    if (c.hand_back) {
+      display_->HandBack(screen);
+    } else {
+      display_->Finish(screen, true);
+    }
+    const std::string sent = Sent();
+    const std::string cut = "\x1b[?25h\x1b[" + std::to_string(c.cursor_row) + ";1H\x1b[J";
+    EXPECT_NE(sent.find(cut), std::string::npos) << c.name;
+    EXPECT_EQ(sent.find(";59H"), std::string::npos) << c.name;
+    EXPECT_EQ(picture_->cursor_column(), 1) << c.name;
+    EXPECT_EQ(picture_->cursor_row(), c.cursor_row) << c.name;
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(picture_->At(column, c.cursor_row).glyph, " ") << c.name << ", column " << column;
+      EXPECT_EQ(picture_->At(column, c.cursor_row - 1).glyph, "#")
+          << c.name << ", column " << column;
+    }
+  }
+}
+
 TEST_F(TerminalDisplayTest, SuspendHandsTheTerminalBackAndResumeDrawsItAgain) {
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
@@ -293,7 +335,7 @@ TEST_F(TerminalDisplayTest, SuspendHandsTheTerminalBackAndResumeDrawsItAgain) {
   ShowFirstFrame(screen);
 
   display_->HandBack(screen);
-  EXPECT_NE(Sent().find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;6H"), std::string::npos);
+  EXPECT_NE(Sent().find("\x1b[0m\x1b[?7h\x1b[?25h\x1b[21;1H\x1b[J"), std::string::npos);
   EXPECT_FALSE(picture_->cursor_hidden());
 
   picture_ = std::make_unique<TerminalPicture>(80, 25);  // the shell wrote over it meanwhile

@@ -1,18 +1,10 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -22,6 +14,7 @@
 #include "bbs_records.h"
 #include "platform/terminal/terminal_description.h"
 #include "support/dos_tree.h"
+#include "support/program_on_terminal.h"
 #include "support/run_binary.h"
 #include "support/tmux.h"
 #include "terminal_run.h"
@@ -96,92 +89,6 @@ TEST(TerminalLocale, TextInAnAsciiLocaleIsSevenBitAndTheFilesStayCodePage437) {
   EXPECT_NE(screens.find("+ ############ 100%"), std::string::npos) << screens;
 }
 
-// The built program on a pseudo-terminal that is its controlling terminal, as a login shell would
-// start it; the test reads everything sent to the terminal.
-class ProgramOnTerminal {
- public:
-  ProgramOnTerminal(const DosTree& tree, const std::map<std::string, std::string>& environment) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-      throw std::runtime_error("no pseudo-terminal");
-    }
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(master_, TIOCSWINSZ, &size);
-    const std::string terminal = ::ptsname(master_);
-    const std::string directory = tree.HostPath("WC/ZEZIRERE");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      ::setsid();
-      const int fd = ::open(terminal.c_str(), O_RDWR);
-      if (fd < 0 || ::ioctl(fd, TIOCSCTTY, 0) != 0 || ::chdir(directory.c_str()) != 0) _exit(126);
-      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(fd, stream);
-      for (const int end : {SIGINT, SIGTERM, SIGHUP}) ::signal(end, SIG_DFL);
-      ::setenv("ZEZIRERE_DRIVE_C", tree.root().c_str(), 1);
-      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-      ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~ProgramOnTerminal() {
-    if (!ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(master_);
-  }
-  ProgramOnTerminal(const ProgramOnTerminal&) = delete;
-  ProgramOnTerminal& operator=(const ProgramOnTerminal&) = delete;
-
-  // Reads what the program sends until the text has come, 20 s at most.
-  bool WaitForSent(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (sent_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() >= deadline || !ReadSome(100)) return false;
-    }
-    return true;
-  }
-  void Type(const std::string& keys) const {
-    if (::write(master_, keys.data(), keys.size()) < 0) throw std::runtime_error("type failed");
-  }
-  // Reads to the end of the program's output and returns its exit status; -1 after 20 s.
-  int WaitForExit() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended_ && std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ReadSome(ended_ ? 0 : 20);
-    }
-    while (ReadSome(0)) {
-    }
-    return ended_ ? code_ : -1;
-  }
-  const std::string& sent() const { return sent_; }
-
- private:
-  // false at the end of the output and when nothing came in time.
-  bool ReadSome(int timeout_ms) {
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, timeout_ms) <= 0) return !ended_ && timeout_ms > 0;
-    char buffer[65536];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    sent_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int code_ = -1;
-  std::string sent_;
-};
-
 // The run completes on its terminal: the search runs to its status box, a key ends it, and
 // the files are written.
 void RunToTheEnd(const DosTree& tree, ProgramOnTerminal& program) {
@@ -234,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, AsciiLocaleTerminal,
                          });
 
 // Each kind of terminal, in an ASCII locale, gets what its terminfo description tells: a
-// VT220 line drawing but no colour (bold and reverse instead), the Linux console colours but
-// the stand-ins (it ignores line drawing in its UTF-8 mode), a VT52 (no ANSI cursor addressing)
+// VT220 line drawing but no colour (bold, underline and reverse instead), the Linux console colours
+// but the stand-ins (it ignores line drawing in its UTF-8 mode), a VT52 (no ANSI cursor addressing)
 // the text, a type the database does not know what today's emulators get.
 struct DescribedTerminal {
   const char* term;
@@ -266,9 +173,9 @@ TEST_P(TerminalByDescription, GetsWhatItsDescriptionTells) {
   EXPECT_EQ(sent.find("\x1b[0;92;44m") != std::string::npos, kind.colours) << sent;
   EXPECT_EQ(sent.find("\x1b(0lqqq") != std::string::npos, kind.lines) << sent;
   if (kind.drawn && !kind.colours) {
-    // Labels bold, values bold and underlined, the banner and status box reversed.
+    // Labels underlined, values bold, the banner and the OK button reversed.
+    EXPECT_NE(sent.find("\x1b[0;4m"), std::string::npos) << sent;
     EXPECT_NE(sent.find("\x1b[0;1m"), std::string::npos) << sent;
-    EXPECT_NE(sent.find("\x1b[0;1;4m"), std::string::npos) << sent;
     EXPECT_NE(sent.find("\x1b[0;7m"), std::string::npos) << sent;
   }
   if (!kind.lines) {

@@ -91,6 +91,10 @@ void ApplySgr(std::string_view parameters, PaneCell& current) {
       const bool line_drawing = current.line_drawing;
       current = PaneCell{};
       current.line_drawing = line_drawing;
+    } else if (code == 1 || code == 22) {
+      current.bold = code == 1;
+    } else if (code == 4 || code == 24) {
+      current.underline = code == 4;
     } else if (code == 5) {
       current.blink = true;
     } else if (code == 25) {
@@ -178,9 +182,15 @@ TmuxSession::TmuxSession(const Options& options) : socket_(UniqueSocketName()) {
   if (fd < 0) throw std::runtime_error("mkstemp failed");
   ::close(fd);
   config_ = path;
-  std::ofstream(config_) << "set -g status off\n"
-                            "set -g remain-on-exit on\n"
-                            "set -g history-limit 1000\n";
+  std::ofstream config(config_);
+  config << "set -g status off\n"
+            "set -g remain-on-exit on\n"
+            "set -g history-limit 1000\n";
+  // tmux gives every pane its default-terminal as TERM, over the environment's.
+  if (const auto term = options.environment.find("TERM"); term != options.environment.end()) {
+    config << "set -g default-terminal '" << term->second << "'\n";
+  }
+  config.close();
   std::vector<std::string> arguments = {"new-session", "-d",
                                         "-s",          "test",
                                         "-x",          std::to_string(options.columns),

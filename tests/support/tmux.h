@@ -15,6 +15,8 @@ struct PaneCell {
   std::string glyph = " ";
   std::string foreground;
   std::string background;
+  bool bold = false;
+  bool underline = false;
   bool blink = false;
   bool reverse = false;
   bool line_drawing = false;  // glyph is a DEC special graphics character ("q" for a line)
@@ -43,7 +45,8 @@ class TmuxSession {
     int rows = 25;
     std::vector<std::string> command;                // run directly, without a shell
     std::map<std::string, std::string> environment;  // set in the pane's environment (LC_ALL:
-                                                     // the test locale unless named)
+                                                     // the test locale unless named; TERM
+                                                     // too, as tmux's default-terminal)
     std::string directory;                           // the pane's working directory
   };
 

@@ -1,8 +1,11 @@
 #include "platform/terminal/ansi_encoder.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#include "platform/terminal/monochrome_table.h"
 
 namespace zezirere::platform {
 namespace {
@@ -60,32 +63,61 @@ std::string AnsiColourCodes(int drawn_attribute, bool vga) {
   return codes;
 }
 
-// Without colours, as a DOS monochrome adapter showed a colour picture: bright foregrounds in
-// bold, cyan ones (the values beside the white labels) underlined as well, light backgrounds
-// (green, cyan, brown, grey: the banner, the status box) in reverse video.
-std::string MonochromeCodes(int drawn_attribute) {
-  const int foreground = drawn_attribute & 0x0F;
-  const int background = (drawn_attribute >> 4) & 0x07;
-  const bool light_background = background == 2 || background == 3 || background >= 6;
-  const bool reverse = light_background != ((drawn_attribute & kReversed) != 0);
+// Bytes that draw nothing: an underline there would stand alone, under a blank.
+bool Blank(std::uint8_t byte) {
+  return byte == 0x00 || byte == 0x20 || byte == 0xFF;
+}
+
+// The shades and blocks, in whatever glyph or stand-in they are drawn: a terminal that draws
+// bold by overstriking turns a shade solid.
+bool ShadeOrBlock(std::uint8_t byte) {
+  return (byte >= 0xB0 && byte <= 0xB2) || (byte >= 0xDB && byte <= 0xDF);
+}
+
+constexpr int kLookBold = 1;
+constexpr int kLookUnderline = 2;
+constexpr int kLookBlink = 4;
+constexpr int kLookReverse = 8;
+
+// Without colours a cell's look is its attribute's, as the table gives it, kept clear of what
+// its byte cannot carry.
+int MonochromeLookOfCell(const Cell& cell, bool reversed_glyph) {
+  const MonochromeLook look = MonochromeLookOf(cell.attribute);
+  int drawn = 0;
+  if (look.bold && !ShadeOrBlock(cell.character)) drawn |= kLookBold;
+  if (look.underline && !Blank(cell.character)) drawn |= kLookUnderline;
+  if (cell.attribute & 0x80) drawn |= kLookBlink;
+  if (look.reverse != reversed_glyph) drawn |= kLookReverse;
+  return drawn;
+}
+
+std::string MonochromeCodes(int look) {
   std::string codes = "\x1b[0";
-  if (foreground >= 8) codes += ";1";
-  if ((foreground & 0x07) == 3) codes += ";4";
-  if (drawn_attribute & 0x80) codes += ";5";
-  if (reverse) codes += ";7";
+  if (look & kLookBold) codes += ";1";
+  if (look & kLookUnderline) codes += ";4";
+  if (look & kLookBlink) codes += ";5";
+  if (look & kLookReverse) codes += ";7";
   return codes + "m";
 }
 
-std::string ColourCodes(int drawn_attribute, TerminalCaps::Colours colours) {
+// What decides a cell's codes: with colours its attribute (and a reversed glyph), without them
+// its monochrome look, so that cells of one look share their codes.
+int LookOfCell(const Cell& cell, GlyphSet::Form form, TerminalCaps::Colours colours) {
+  const bool reversed_glyph = form == GlyphSet::Form::kReversedSpace;
+  if (colours == TerminalCaps::Colours::kNone) return MonochromeLookOfCell(cell, reversed_glyph);
+  return cell.attribute | (reversed_glyph ? kReversed : 0);
+}
+
+std::string CodesOfLook(int look, TerminalCaps::Colours colours) {
   switch (colours) {
     case TerminalCaps::Colours::kNone:
-      return MonochromeCodes(drawn_attribute);
+      return MonochromeCodes(look);
     case TerminalCaps::Colours::kVga24Bit:
-      return AnsiColourCodes(drawn_attribute, true);
+      return AnsiColourCodes(look, true);
     case TerminalCaps::Colours::kAnsi:
       break;
   }
-  return AnsiColourCodes(drawn_attribute, false);
+  return AnsiColourCodes(look, false);
 }
 
 std::string MoveCursor(int column, int row) {
@@ -134,18 +166,17 @@ std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps&
   std::string frame;
   int next_column = -1;
   int next_row = -1;
-  int attribute = -1;
+  int look = -1;
   bool line_drawing = false;
   for (const DrawnCell& drawn : cells) {
     if (drawn.column != next_column || drawn.row != next_row) {
       frame += MoveCursor(drawn.column, drawn.row);
     }
     const GlyphSet::Glyph& glyph = glyphs.Drawn(drawn.cell.character);
-    const int drawn_attribute =
-        drawn.cell.attribute | (glyph.form == GlyphSet::Form::kReversedSpace ? kReversed : 0);
-    if (drawn_attribute != attribute) {
-      attribute = drawn_attribute;
-      frame += ColourCodes(drawn_attribute, caps.colours);
+    const int cell_look = LookOfCell(drawn.cell, glyph.form, caps.colours);
+    if (cell_look != look) {
+      look = cell_look;
+      frame += CodesOfLook(look, caps.colours);
     }
     const bool line = glyph.form == GlyphSet::Form::kLineDrawing;
     if (line != line_drawing) frame += line ? EnterLines(caps) : LeaveLines(caps);
@@ -162,8 +193,8 @@ std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps&
   return frame;
 }
 
-std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row) {
-  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(column, row) +
+std::string LeaveScreenBytes(const TerminalCaps& caps, int row) {
+  return std::string(LeaveLines(caps)) + std::string(kScreenModeOff) + MoveCursor(1, row) +
          std::string(kEraseBelow);
 }
 
@@ -171,9 +202,9 @@ std::string LeaveScreenFromBackgroundBytes(const TerminalCaps&) {
   return std::string(kScreenModeOff);
 }
 
-CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int column, int row) {
+CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int row) {
   CrashBytes crash;
-  const std::string bytes = LeaveScreenBytes(caps, column, row);
+  const std::string bytes = LeaveScreenBytes(caps, row);
   crash.size = bytes.copy(crash.bytes, sizeof crash.bytes);
   return crash;
 }

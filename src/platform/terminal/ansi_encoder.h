@@ -18,17 +18,19 @@ namespace zezirere::platform {
 std::string EnterScreenBytes(const TerminalCaps& caps);
 
 // The cells in explicit colours, never the terminal's defaults, so that a light terminal theme
-// still shows the DOS picture; colour codes only where they change, cursor moves only where
-// cells are not adjacent. No frame leaves the terminal in its line-drawing set: what follows it
-// may be the shell's.
+// still shows the DOS picture; without colours, in bold, underline and reverse video as the
+// monochrome table gives them, never an underline under a blank nor bold on a shade or block.
+// Codes only where they change, cursor moves only where cells are not adjacent. No frame leaves
+// the terminal in its line-drawing set: what follows it may be the shell's.
 std::string EncodeFrame(const std::vector<DrawnCell>& cells, const TerminalCaps& caps,
                         const GlyphSet& glyphs);
 
 // The terminal put back as it was found: the line-drawing set left (in case a frame was cut
-// short), colours reset, autowrap on, the cursor shown and put at (column, row) of the terminal,
-// and from there down the rows erased in the terminal's own colours, so that what the shell
-// writes next stands in the user's theme while the picture above stays.
-std::string LeaveScreenBytes(const TerminalCaps& caps, int column, int row);
+// short), colours reset, autowrap on, the cursor shown and put at column 1 of the terminal's
+// row, and from there down the rows erased in the terminal's own colours. Wherever in its row
+// the screen's cursor stood, the picture above ends in a whole row and what the shell writes
+// next stands below it in the user's theme.
+std::string LeaveScreenBytes(const TerminalCaps& caps, int row);
 
 // The same for a terminal the run lost to another job without handing it back (a stop that
 // cannot be caught): the cursor and the rows stay as the shell has them.
@@ -39,6 +41,6 @@ struct CrashBytes {
   char bytes[96];
   std::size_t size = 0;
 };
-CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int column, int row);
+CrashBytes CrashRestoreBytes(const TerminalCaps& caps, int row);
 
 }  // namespace zezirere::platform

@@ -57,7 +57,7 @@ class TerminalPresenter : public Display {
       return;
     }
     const std::string frame = Frame(screen);
-    session_.Leave(frame + LeaveScreenBytes(caps_, crash_column_, crash_row_));
+    session_.Leave(frame + LeaveScreenBytes(caps_, leave_row_));
   }
 
   void Redraw(const ScreenModel& screen) override {
@@ -89,12 +89,10 @@ class TerminalPresenter : public Display {
     const std::string frame = EncodeFrame(FrameDiff(screen, shown_), caps_, glyphs_);
     shown_version_ = screen.cells_version();
     last_frame_ = Clock::now();
-    const int column = shown_.TerminalColumn(screen.cursor_column());
     const int row = shown_.TerminalRow(screen.cursor_row());
-    if (column != crash_column_ || row != crash_row_) {
-      crash_column_ = column;
-      crash_row_ = row;
-      session_.NoteCrashBytes(CrashRestoreBytes(caps_, column, row));
+    if (row != leave_row_) {
+      leave_row_ = row;
+      session_.NoteCrashBytes(CrashRestoreBytes(caps_, row));
     }
     return frame;
   }
@@ -107,9 +105,9 @@ class TerminalPresenter : public Display {
   bool enter_ = false;  // the enter bytes and a whole frame go out with the next frame
   std::uint64_t shown_version_ = 0;
   Clock::time_point last_frame_{};
-  // Where the screen's cursor stands on the terminal, as the last frame left it.
-  int crash_column_ = 0;
-  int crash_row_ = 0;
+  // The terminal row of the screen's cursor, as the last frame left it: every hand-back and the
+  // crash restore erase from its column 1 down.
+  int leave_row_ = 0;
 };
 
 }  // namespace
