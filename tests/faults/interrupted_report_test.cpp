@@ -300,6 +300,10 @@ class TerminatingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminatingSignal, KeepsEveryLineWrittenAndEndsWith128PlusTheSignal) {
   const int signal_number = GetParam();
+  if (!testing::SignalCanBeSent(signal_number)) {
+    ASSERT_TRUE(testing::Emulated()) << "signal " << signal_number << " cannot be sent";
+    GTEST_SKIP() << testing::UnderEmulator("no such signal can be sent");
+  }
   DosTree tree;
   WriteCrowdedBbs(tree);
   const Interrupted run = SignalOnceUnderWay(tree, signal_number);

@@ -9,6 +9,7 @@
 #include "platform/process/signal_roles.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/console.h"
+#include "support/program_process.h"
 
 namespace zezirere::platform {
 namespace {
@@ -135,6 +136,10 @@ TEST_F(ConsoleSignalsTest, EverySignalThatEndsTheRunEndsItWith128PlusTheSignal) 
       continue;
     SCOPED_TRACE("signal " + std::to_string(signal_number));
     ++ending;
+    if (!testing::SignalCanBeSent(signal_number)) {
+      EXPECT_TRUE(testing::Emulated()) << "cannot be sent";
+      continue;
+    }
     log_.clear();
     InstallSignalHandlers();
     Console& console = StartConsole();
