@@ -8,7 +8,8 @@ DEMO := build/demo
 # The project's own builds treat every warning as an error; a plain or packaged build does not.
 OWN := -DZEZIRERE_WERROR=ON
 
-.PHONY: all demo test bench fuzz install deb cross cross-test cross-tools format clean
+.PHONY: all demo test bench fuzz install deb cross cross-test cross-tools cross-check \
+  cross-missing format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
@@ -87,6 +88,26 @@ cross: cross-tools
 	  -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
 	cmake --build $(CROSS_DIR)/release -j $(JOBS) --target zezirere
 	cp $(CROSS_DIR)/release/zezirere $(CROSS_DIR)/zezirere
+
+# Every machine of CROSS_TABLE built as make cross builds it, warnings as errors, each one's
+# output kept in build/<arch>/cross-check.log. A line a machine says how it went and whether the
+# program reads terminfo: CMake links libtinfo only where it finds the machine's own, which
+# Debian 12 lacks for some machines. Goes on past a machine that fails, then fails.
+cross-check:
+	@failed=; for arch in $(CROSS_ARCHS); do \
+	  log=build/$$arch/cross-check.log; mkdir -p build/$$arch; \
+	  if ! $(MAKE) --no-print-directory cross ARCH=$$arch >$$log 2>&1; then \
+	    cat $$log; echo "$$arch: FAILED"; failed="$$failed $$arch"; continue; fi; \
+	  if readelf -d build/$$arch/zezirere | grep -q 'NEEDED.*libtinfo'; then \
+	    echo "$$arch: built, reads terminfo"; \
+	  else echo "$$arch: built, without terminfo (no libtinfo for $$arch)"; fi; \
+	done; \
+	test -z "$$failed" || { echo "make cross-check failed for:$$failed" >&2; exit 1; }
+
+# The Debian packages of the cross compilers that CROSS_TABLE names and this machine lacks.
+cross-missing:
+	@for row in $(CROSS_TABLE); do triple=$$(echo $$row | cut -d: -f2); \
+	  command -v $$triple-g++ >/dev/null || echo g++-$$triple; done
 
 # GoogleTest built for ARCH from the source Debian's libgtest-dev ships, then the tests without
 # the sanitizers (they do not run under qemu-user). Every program of the test build is linked

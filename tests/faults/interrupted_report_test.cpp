@@ -1,5 +1,6 @@
-// Ctrl-C and SIGTERM while the report is being written: the lines written so far are in
-// zezirere.log as whole CR LF lines, the terminal is given back as it was found.
+// Ctrl-C, SIGTERM and every other signal whose default ends the process, while the report is
+// being written: the lines written so far are in zezirere.log as whole CR LF lines, the terminal
+// is given back as it was found.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,10 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -174,51 +180,66 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedInTerminal,
                                            InTerminal{"Sigterm", false, 143}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The program started with standard output to a file and no input; its process ID.
-pid_t StartWithOutputTo(const DosTree& tree, const std::string& output) {
+// The program started with standard output to a file and no input; its process ID. The signal
+// the test sends takes its default disposition and no signal is blocked, whatever the test
+// process inherited: the program starts as from a plain shell.
+pid_t StartWithOutputTo(const DosTree& tree, const std::string& output, int signal_number) {
   const std::string directory = tree.HostPath("WC/ZEZIRERE");
   const pid_t child = ::fork();
   if (child != 0) return child;
+  sigset_t none;
+  sigemptyset(&none);
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int in = ::open("/dev/null", O_RDONLY);
   if (out < 0 || in < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(in, STDIN_FILENO) < 0 ||
-      ::chdir(directory.c_str()) != 0) {
+      ::chdir(directory.c_str()) != 0 || std::signal(signal_number, SIG_DFL) == SIG_ERR ||
+      ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
     ::_exit(126);
   }
   ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
   ::_exit(127);
 }
 
-// The exit status, or 128 + the signal that ended it; -1 when it did not end in time (it is
-// then killed).
-int WaitForExit(pid_t child) {
+// The wait status; nullopt when the child did not end in time (it is then killed).
+std::optional<int> WaitForStatus(pid_t child) {
   int status = 0;
   const bool ended = TmuxSession::WaitFor(
       [&] { return ::waitpid(child, &status, WNOHANG) == child; }, kRunTimeout);
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (ended) return status;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  return std::nullopt;
+}
+
+// The exit status, or 128 + the signal that ended it; -1 when it did not end in time.
+int ExitCodeOf(std::optional<int> status) {
+  if (!status) return -1;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
 struct Interrupted {
   bool started = false;
   bool under_way = false;  // the report was under way when the signal went
+  std::optional<int> status;
   int exit_code = -1;
 };
 
-// The run in the tree, standard output to output.txt, sent SIGTERM once its report is under way.
-Interrupted SigtermOnceUnderWay(const DosTree& tree) {
-  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"));
+// The run in the tree, standard output to output.txt, sent the signal once its report is under
+// way.
+Interrupted SignalOnceUnderWay(const DosTree& tree, int signal_number) {
+  const pid_t program = StartWithOutputTo(tree, tree.HostPath("output.txt"), signal_number);
   if (program <= 0) return {};
   Interrupted run;
   run.started = true;
   run.under_way = WaitForReportUnderWay(tree);
-  ::kill(program, SIGTERM);
-  run.exit_code = WaitForExit(program);
+  ::kill(program, signal_number);
+  run.status = WaitForStatus(program);
+  run.exit_code = ExitCodeOf(run.status);
   return run;
+}
+
+Interrupted SigtermOnceUnderWay(const DosTree& tree) {
+  return SignalOnceUnderWay(tree, SIGTERM);
 }
 
 TEST(InterruptedWithOutputToAFile, SigtermKeepsTheLinesWrittenAndEndsWith143) {
@@ -248,6 +269,59 @@ TEST(InterruptedWithOutputToAFile, SigtermWhileAnOldReportIsReplacedKeepsOnlyThe
   EXPECT_EQ(log.find('\x01'), std::string::npos) << "old report left in the file";
   ExpectEveryLineWrittenSoFar(log, tree.ReadFile("output.txt"));
 }
+
+// Every signal whose default ends the process, but the faults the kernel raises and SIGABRT,
+// walked as the machine numbers them: the names every machine has left out, and the numbers the
+// C library keeps for itself (sigaction refuses them).
+std::vector<int> TerminatingSignals() {
+  constexpr int kNotEnding[] = {SIGKILL, SIGSTOP, SIGTSTP,  SIGTTIN, SIGTTOU, SIGCONT,
+                                SIGCHLD, SIGURG,  SIGWINCH, SIGPIPE, SIGXFSZ};
+  constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+  std::vector<int> signals;
+  for (int signal_number = 1; signal_number < _NSIG; ++signal_number) {
+    const auto named = [&](const auto& list) {
+      return std::find(std::begin(list), std::end(list), signal_number) != std::end(list);
+    };
+    struct sigaction current {};
+    if (named(kNotEnding) || named(kCrashes) || ::sigaction(signal_number, nullptr, &current) != 0)
+      continue;
+    signals.push_back(signal_number);
+  }
+  return signals;
+}
+
+std::string SignalName(int signal_number) {
+  if (signal_number >= SIGRTMIN) return "RTMIN_" + std::to_string(signal_number - SIGRTMIN);
+  const char* const name = ::sigabbrev_np(signal_number);
+  return name != nullptr ? name : std::to_string(signal_number);
+}
+
+class TerminatingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminatingSignal, KeepsEveryLineWrittenAndEndsWith128PlusTheSignal) {
+  const int signal_number = GetParam();
+  if (!testing::SignalCanBeSent(signal_number)) {
+    ASSERT_TRUE(testing::Emulated()) << "signal " << signal_number << " cannot be sent";
+    GTEST_SKIP() << testing::UnderEmulator("no such signal can be sent");
+  }
+  DosTree tree;
+  WriteCrowdedBbs(tree);
+  const Interrupted run = SignalOnceUnderWay(tree, signal_number);
+  ASSERT_TRUE(run.started);
+
+  ASSERT_TRUE(run.under_way);
+  ASSERT_TRUE(run.status.has_value()) << "the run did not end";
+  // qemu-user keeps real-time signals of its own and hands the program others in their place,
+  // so the status there may name another one.
+  if (!testing::Emulated() || signal_number < SIGRTMIN) {
+    EXPECT_TRUE(WIFEXITED(*run.status)) << "ended by signal " << WTERMSIG(*run.status);
+    EXPECT_EQ(run.exit_code, signal_number == SIGINT ? 255 : 128 + signal_number);
+  }
+  ExpectEveryLineWrittenSoFar(tree.ReadFile(kLog), tree.ReadFile("output.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TerminatingSignal, ::testing::ValuesIn(TerminatingSignals()),
+                         [](const auto& info) { return SignalName(info.param); });
 
 }  // namespace
 }  // namespace zezirere::faults

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/files/dos_error.h"
+#include "platform/process/signal_roles.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/console.h"
+#include "support/program_process.h"
 
 namespace zezirere::platform {
 namespace {
@@ -46,16 +48,11 @@ class ActingKeys : public KeySource {
   std::function<void()> during_wait_;
 };
 
-constexpr int kHandled[] = {SIGINT,  SIGTERM, SIGHUP,    SIGTSTP, SIGCONT, SIGWINCH,
-                            SIGPIPE, SIGXFSZ, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
-                            SIGABRT, SIGTRAP, SIGSYS,    SIGQUIT, SIGXCPU, SIGALRM,
-                            SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
-
 // The console with the run's signal handlers; the test process gets its own handlers back.
 class ConsoleSignalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const int signal_number : kHandled)
+    for (int signal_number = 1; signal_number < _NSIG; ++signal_number)
       ::sigaction(signal_number, nullptr, &saved_[signal_number]);
     InstallSignalHandlers();
     ForgetPendingSignals();
@@ -63,7 +60,7 @@ class ConsoleSignalsTest : public ::testing::Test {
   void TearDown() override {
     TheConsole().Finish();
     ForgetPendingSignals();
-    for (const int signal_number : kHandled)
+    for (int signal_number = 1; signal_number < _NSIG; ++signal_number)
       ::sigaction(signal_number, &saved_[signal_number], nullptr);
   }
 
@@ -85,7 +82,7 @@ class ConsoleSignalsTest : public ::testing::Test {
   }
 
   std::vector<std::string> log_;
-  struct sigaction saved_[NSIG] {};
+  struct sigaction saved_[_NSIG] {};
 };
 
 TEST_F(ConsoleSignalsTest, CtrlCInLineModeWritesCaretCAndEndsWith255) {
@@ -126,6 +123,53 @@ TEST_F(ConsoleSignalsTest, TerminationSignalsEndWith128PlusTheSignalAndWriteNoth
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(console.screen().At(1, 1).character, ' ');
   }
+}
+
+// Every number the machine has whose role is to end the run, its own real-time ones and
+// SIGALRM among them, does so at the next console operation, as SIGTERM does.
+TEST_F(ConsoleSignalsTest, EverySignalThatEndsTheRunEndsItWith128PlusTheSignal) {
+  int ending = 0;
+  for (int signal_number = 1; signal_number < _NSIG; ++signal_number) {
+    struct sigaction current {};
+    if (RoleOf(signal_number) != SignalRole::kEnd || signal_number == SIGINT ||
+        ::sigaction(signal_number, nullptr, &current) != 0)
+      continue;
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    ++ending;
+    if (!testing::SignalCanBeSent(signal_number)) {
+      EXPECT_TRUE(testing::Emulated()) << "cannot be sent";
+      continue;
+    }
+    log_.clear();
+    InstallSignalHandlers();
+    Console& console = StartConsole();
+    ASSERT_EQ(std::raise(signal_number), 0);
+    EXPECT_EQ(EndCode([&] { console.GotoXY(1, 1); }), 128 + signal_number);
+    EXPECT_TRUE(log_.empty());
+  }
+  EXPECT_GT(ending, SIGRTMAX - SIGRTMIN);
+}
+
+TEST_F(ConsoleSignalsTest, RolesKeepTheFaultsAndLeaveJobControlAlone) {
+  for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    EXPECT_EQ(RoleOf(crash), SignalRole::kCrash) << crash;
+  for (const int other : {SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGCHLD, SIGURG,
+                          SIGWINCH, SIGPIPE, SIGXFSZ})
+    EXPECT_EQ(RoleOf(other), SignalRole::kOther) << other;
+  for (const int end : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPWR, SIGIO,
+                        SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX})
+    EXPECT_EQ(RoleOf(end), SignalRole::kEnd) << end;
+}
+
+// Once the run is asked to end, SIGALRM is the timer that wakes a blocked write: it asks for
+// nothing more, and the run ends with the code of the signal that asked first.
+TEST_F(ConsoleSignalsTest, AlarmAfterTheEndWasAskedOnlyWakesTheWrite) {
+  Console& console = StartConsole();
+  std::raise(SIGTERM);
+  EXPECT_EQ(EndCode([&] { console.GotoXY(1, 1); }), 143);
+  std::raise(SIGALRM);
+  EXPECT_EQ(EndCode([&] { console.GotoXY(1, 1); }), -1);
+  EXPECT_TRUE(EndRequested());
 }
 
 TEST_F(ConsoleSignalsTest, SignalDuringAWaitEndsTheWait) {

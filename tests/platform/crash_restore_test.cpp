@@ -71,7 +71,7 @@ Ending RunUntilSignal(const PseudoTerminal& terminal, int signal_number) {
 }
 
 TEST(CrashRestore, CrashSignalRestoresTheTerminalOnceAndStillEndsTheProcess) {
-  for (const int signal_number : {SIGSEGV, SIGABRT, SIGFPE, SIGQUIT, SIGUSR1}) {
+  for (const int signal_number : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS}) {
     PseudoTerminal terminal(80, 25, PseudoTerminal::Modes::kShell);
     const Ending ending = RunUntilSignal(terminal, signal_number);
     ASSERT_TRUE(WIFSIGNALED(ending.status)) << "signal " << signal_number;

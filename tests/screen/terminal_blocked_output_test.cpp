@@ -109,8 +109,8 @@ TEST(TerminalBlockedOutput, SigtermWhileTheOutputIsStoppedMidRunKeepsTheReportsL
 
 // Ctrl-S at the final wait, then a signal that ends the run: the terminal is given back all the
 // same, its hand-back not dropped with the output held back. Every signal whose default ends the
-// process counts, also those the run handles only as a crash (SIGPWR, the real-time ones; the
-// shell here is sh, dash on Debian).
+// process counts, also those beyond the usual three (SIGPWR, the real-time ones; the shell here
+// is sh, dash on Debian).
 TEST(TerminalBlockedOutput, EveryEndWithTheOutputStoppedGivesTheTerminalBackOnCtrlQ) {
   if (const std::string why = TmuxSession::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;

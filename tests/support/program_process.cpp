@@ -1,5 +1,10 @@
 #include "support/program_process.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +39,20 @@ bool RunsTheProgram(pid_t pid) {
 std::string UnderEmulator(const std::string& why) {
   if (!Emulated()) return {};
   return why + " under " + fs::path(ZEZIRERE_EMULATOR).filename().string();
+}
+
+// Sent to a child that only waits to be killed: qemu-user refuses a number it cannot carry as
+// invalid once it finds the process.
+bool SignalCanBeSent(int signal_number) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (;;) ::pause();
+  }
+  if (child < 0) return true;
+  const bool sent = ::kill(child, signal_number) == 0 || errno != EINVAL;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return sent;
 }
 
 }  // namespace zezirere::testing

@@ -17,4 +17,9 @@ bool RunsTheProgram(pid_t pid);
 // that cannot run there: "<why> under <the emulator>".
 std::string UnderEmulator(const std::string& why);
 
+// Whether a signal of this number can be sent here at all. Always on the machine itself; qemu-user
+// has no host signal to carry the machine's last real-time ones (on MIPS, all past the host's 64),
+// and refuses to send them.
+bool SignalCanBeSent(int signal_number);
+
 }  // namespace zezirere::testing

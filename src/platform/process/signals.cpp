@@ -4,7 +4,8 @@
 #include <sys/time.h>
 
 #include <csignal>
-#include <initializer_list>
+
+#include "platform/process/signal_roles.h"
 
 namespace zezirere::platform {
 
@@ -66,6 +67,16 @@ void OnEndSignal(int signal_number) {
   if (g_writing != 0) KickTheWrite();
 }
 
+// The kick is the run's own timer, which runs only once the run is asked to end; an alarm before
+// that comes from outside and ends the run as any end signal does.
+void OnAlarm(int signal_number) {
+  if (g_end_requested != 0) {
+    OnKick(signal_number);
+    return;
+  }
+  OnEndSignal(signal_number);
+}
+
 void OnStop(int) {
   g_stop_requests = 1;
   g_any_signal = 1;
@@ -95,15 +106,21 @@ bool IgnoredAtStart(int signal_number) {
   return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-// Faults: always caught, whatever the parent left.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-// Other signals whose default ends the process at once; caught unless ignored at start. The
-// real-time signals come on top.
-constexpr int kSuddenEndSignals[] = {SIGQUIT,   SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2,
-                                     SIGVTALRM, SIGPROF, SIGPWR,  SIGIO,   SIGSTKFLT};
-
-void HandleSuddenEnd(int signal_number) {
-  if (!IgnoredAtStart(signal_number)) Handle(signal_number, OnFatal, SA_RESETHAND);
+// Faults are always caught, whatever the parent left; an end signal that was ignored at start
+// stays ignored (nohup, background jobs). A number the C library keeps for itself is refused by
+// sigaction, and so passed over.
+void HandleByRole(int signal_number) {
+  switch (RoleOf(signal_number)) {
+    case SignalRole::kCrash:
+      Handle(signal_number, OnFatal, SA_RESETHAND);
+      return;
+    case SignalRole::kEnd:
+      if (IgnoredAtStart(signal_number)) return;
+      Handle(signal_number, signal_number == SIGALRM ? OnAlarm : OnEndSignal);
+      return;
+    case SignalRole::kOther:
+      return;
+  }
 }
 
 }  // namespace
@@ -112,19 +129,14 @@ void InstallSignalHandlers() {
   // No SA_RESTART: a wait in poll() must wake up to act on the signal.
   g_end_requested = 0;
   g_hang_up_handled = !IgnoredAtStart(SIGHUP);
-  for (const int end : {SIGINT, SIGTERM, SIGHUP}) {
-    if (!IgnoredAtStart(end)) Handle(end, OnEndSignal);
-  }
   g_stop_handled = !IgnoredAtStart(SIGTSTP);
+  for (int signal_number = 1; signal_number < _NSIG; ++signal_number) HandleByRole(signal_number);
   if (g_stop_handled) Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
   Handle(SIGWINCH, OnResize);
   // A closed pipe or a full file size limit shows as a failed write, reported like any other.
   Handle(SIGPIPE, SIG_IGN);
   Handle(SIGXFSZ, SIG_IGN);
-  for (const int crash : kCrashSignals) Handle(crash, OnFatal, SA_RESETHAND);
-  for (const int sudden : kSuddenEndSignals) HandleSuddenEnd(sudden);
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) HandleSuddenEnd(real_time);
 }
 
 void SetCrashRestore(void (*restore)()) {

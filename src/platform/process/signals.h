@@ -5,10 +5,10 @@
 namespace zezirere::platform {
 
 // The signals a run reacts to, process-wide. Handlers only record the signal; the console acts
-// on it at its next operation, outside the handler. Crash signals, and every other signal whose
-// default would end the process on the spot (Ctrl-\, SIGUSR1, SIGPWR, the real-time signals,
-// ...), run the one fixed terminal restore and re-raise. A signal that was ignored when the
-// program started stays ignored (nohup, background jobs).
+// on it at its next operation, outside the handler. Every signal whose default would end the
+// process, but for the faults and SIGABRT, asks the run to end (SignalRole::kEnd); the faults
+// and SIGABRT run the one fixed terminal restore and re-raise. A signal that asks the run to
+// end and was ignored when the program started stays ignored (nohup, background jobs).
 void InstallSignalHandlers();
 // The one fixed restore the crash handler runs; set by whoever changes the terminal, and
 // async-signal-safe. Without one a crash restores nothing.
@@ -28,13 +28,13 @@ void AskToBeActedOn();
 // True when any of the signals below was recorded since the last call (or since
 // ForgetPendingSignals); the others are worth asking only then.
 bool TakeAnySignal();
-// The pending request to end the run: SIGINT, SIGTERM or SIGHUP, or 0.
+// The pending request to end the run: the first signal that asked for it, or 0.
 int PendingEndSignal();
 // The run's terminal has hung up: the run ends as on SIGHUP, unless SIGHUP was ignored at start.
 void NoteHangUp();
-// Whether the run was asked to end (SIGINT, SIGTERM, SIGHUP or a hang-up) since the handlers
-// were installed, even once it acted on that: from then on nothing may wait long for a terminal
-// that holds its output back.
+// Whether the run was asked to end (by a signal or a hang-up) since the handlers were
+// installed, even once it acted on that: from then on nothing may wait long for a terminal that
+// holds its output back.
 bool EndRequested();
 // True once for every Ctrl-Z (SIGTSTP) not yet handled.
 bool TakeStopRequest();

@@ -17,8 +17,9 @@ namespace zezirere::platform {
 // The DOS text console: an 80x25 screen model with a cursor and a current attribute, shown on
 // a display, and a keyboard that is only ever asked whether a key is waiting.
 //
-// Ctrl-C, SIGTERM and SIGHUP are acted on at the next console operation: Ctrl-C writes "^C" and
-// a line end; then ProgramEnd is thrown with the exit code (255 for Ctrl-C), and the run
+// Ctrl-C, SIGTERM, SIGHUP and every other signal whose default ends the process (but a fault or
+// an abort) are acted on at the next console operation: Ctrl-C writes "^C" and a line end; then
+// ProgramEnd is thrown with the exit code (128 + the signal, 255 for Ctrl-C), and the run
 // unwinds to main(), which calls Finish(). Job control is the terminal session's; the console
 // only passes on what it reports to the display.
 //

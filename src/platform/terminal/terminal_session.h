@@ -23,7 +23,7 @@ class TerminalSession {
  public:
   enum class Event {
     kNone,
-    kEnd,       // the run is asked to end (signal_number): SIGINT, SIGTERM, SIGHUP
+    kEnd,       // the run is asked to end (signal_number): by any end signal, or a hang-up
     kHandBack,  // Ctrl-Z: the screen's last picture and the hand-back, then Next stops the run
     kRedraw,    // the terminal is the run's again, or resized: everything is drawn anew
   };
