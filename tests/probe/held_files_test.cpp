@@ -139,7 +139,15 @@ TEST_P(HeldByRoot, SeenByNobodyThroughItsLocksOnly) {
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold);
   // (A write lock needs a descriptor open for writing: its lock is what is seen.)
   const bool locked = GetParam().hold != Hold::kWrites && GetParam().hold != Hold::kReadsAndWrites;
-  ExpectOutcome(tree, RunIn(tree, /*unprivileged=*/true), GetParam().node && locked, kNodesLine);
+  const BinaryRun run = RunIn(tree, /*unprivileged=*/true);
+  ExpectOutcome(tree, run, GetParam().node && locked, kNodesLine);
+  // A refusal says that other users' processes could not all be seen.
+  if (GetParam().node && locked) {
+    EXPECT_NE(run.error.find("zezirere: the open files of other users' processes are closed to "
+                             "this run"),
+              std::string::npos)
+        << run.error;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByRoot, ::testing::ValuesIn(kHolders), CaseName);
