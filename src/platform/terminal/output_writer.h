@@ -4,7 +4,9 @@
 
 namespace zezirere::platform {
 
-// The one write routine, for terminals, pipes and files alike. Until the run is asked to end,
+// The write routine of the standard streams (the screen, the text display, standard error),
+// whichever of a terminal, a pipe or a file they are; the two text files go through their own
+// writer (descriptor_io's WriteAt), which never gives way. Until the run is asked to end,
 // a write waits as long as its output does (a terminal stopped by Ctrl-S, a pager that does not
 // read yet). From the first request to end on it gives way: the writes of the ending run wait,
 // all together, a short while for room and go out in pieces that fit whatever room there is;
