@@ -14,6 +14,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/numbered_pairs.h"
 #include "support/run_binary.h"
 
 namespace zezirere::faults {
@@ -22,6 +23,7 @@ namespace {
 using ::zezirere::testing::BinaryOptions;
 using ::zezirere::testing::BinaryRun;
 using ::zezirere::testing::DosTree;
+using ::zezirere::testing::PairLine;
 using Users = std::vector<tools::UserFields>;
 
 constexpr const char* kLog = "WC/ZEZIRERE/zezirere.log";
@@ -32,38 +34,6 @@ BinaryOptions RunIn(const DosTree& tree) {
   options.directory = tree.HostPath("WC/ZEZIRERE");
   options.environment["ZEZIRERE_DRIVE_C"] = tree.root();
   return options;
-}
-
-std::string PairName(int k, char side) {
-  return "Pair " + std::to_string(k) + " " + side;
-}
-
-std::string PairVoice(int k) {
-  return "555-777-000" + std::to_string(k);
-}
-
-// Eight pairs of users, each pair on a voice number of its own: a small report, eight new
-// number lines.
-Users EightPairs() {
-  Users users;
-  for (int k = 1; k <= 8; ++k) {
-    for (const char side : {'A', 'B'}) {
-      tools::UserFields user;
-      user.name = PairName(k, side);
-      user.password = user.name;
-      user.id = k * 10 + (side - 'A');
-      user.voice = PairVoice(k);
-      users.push_back(user);
-    }
-  }
-  return users;
-}
-
-// The number line a run writes for pair k.
-std::string PairLine(int k) {
-  const std::string first = PairName(k, 'A');
-  return PairVoice(k) + "     " + first + std::string(21 - first.size(), ' ') + " Duped with     " +
-         PairName(k, 'B') + "\r\n";
 }
 
 // Whole number lines of earlier runs, as many as fit in `at_most` bytes.
@@ -121,7 +91,7 @@ class DiskFull : public ::testing::TestWithParam<FullBy> {};
 
 TEST_P(DiskFull, WhileTheNumberFileGrowsEndsWith101AndKeepsEveryWholeLine) {
   DosTree tree;
-  tree.WriteBbs(EightPairs());
+  tree.WriteBbs(::zezirere::testing::NumberedPairs(8));
   BinaryOptions options = RunIn(tree);
   std::unique_ptr<SmallMount> mount;
   if (GetParam() == FullBy::kFileSizeLimit) {
@@ -168,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DiskFull,
 // it with its description block, instead of extending what was left.
 TEST(DiskFullWhileCreating, LeavesNoNumberFileAndTheNextRunWritesItWhole) {
   DosTree tree;
-  tree.WriteBbs(EightPairs());
+  tree.WriteBbs(::zezirere::testing::NumberedPairs(8));
   SmallMount mount(tree.HostPath("WC/ZEZIRERE"), "4k");
   if (!mount.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
 
@@ -212,7 +182,7 @@ class ReportCannotBeCreated : public ::testing::TestWithParam<UnwritableCase> {}
 TEST_P(ReportCannotBeCreated, EndsWith5AndLeavesTheNumberFileAlone) {
   if (!::zezirere::testing::CanRunUnprivileged()) GTEST_SKIP() << "setpriv cannot run as nobody";
   DosTree tree;
-  tree.WriteBbs(EightPairs());
+  tree.WriteBbs(::zezirere::testing::NumberedPairs(8));
   const std::string earlier = EarlierLines(500);
   if (GetParam().number_file_exists) tree.WriteText(kDup, earlier);
   tree.OpenToEveryone();
@@ -258,7 +228,7 @@ TEST_P(NumberFileCannotBeOpened, IsNeverCreatedAnewAndTheRunEndsWith5BeforeTheRe
     GTEST_SKIP() << "setpriv cannot run as nobody";
   }
   DosTree tree;
-  tree.WriteBbs(EightPairs());
+  tree.WriteBbs(::zezirere::testing::NumberedPairs(8));
   const std::string earlier = EarlierLines(500);
   BinaryOptions options = RunIn(tree);
   std::string kept;  // the file that must stay as it was

@@ -10,6 +10,7 @@
 
 #include "bbs_records.h"
 #include "support/dos_tree.h"
+#include "support/numbered_pairs.h"
 #include "support/run_binary.h"
 
 namespace zezirere::reports {
@@ -18,6 +19,8 @@ namespace {
 using ::zezirere::testing::BinaryOptions;
 using ::zezirere::testing::BinaryRun;
 using ::zezirere::testing::DosTree;
+using ::zezirere::testing::PairLine;
+using ::zezirere::testing::PairVoice;
 
 constexpr const char* kDup = "WC/ZEZIRERE/rizazori.dup";
 constexpr int kPairs = 8;
@@ -28,36 +31,6 @@ BinaryRun RunIn(const DosTree& tree) {
   options.directory = tree.HostPath("WC/ZEZIRERE");
   options.environment["ZEZIRERE_DRIVE_C"] = tree.root();
   return ::zezirere::testing::RunProgram(options);
-}
-
-std::string PairName(int k, char side) {
-  return "Pair " + std::to_string(k) + " " + side;
-}
-
-std::string PairVoice(int k) {
-  return "555-777-000" + std::to_string(k);
-}
-
-// Pair k: two users on a voice number of their own.
-std::vector<tools::UserFields> Pairs() {
-  std::vector<tools::UserFields> users;
-  for (int k = 1; k <= kPairs; ++k) {
-    for (const char side : {'A', 'B'}) {
-      tools::UserFields user;
-      user.name = PairName(k, side);
-      user.password = user.name;
-      user.id = k * 10 + (side - 'A');
-      user.voice = PairVoice(k);
-      users.push_back(user);
-    }
-  }
-  return users;
-}
-
-std::string PairLine(int k) {
-  const std::string first = PairName(k, 'A');
-  return PairVoice(k) + "     " + first + std::string(21 - first.size(), ' ') + " Duped with     " +
-         PairName(k, 'B') + "\r\n";
 }
 
 // More than 128 bytes of numbers no pair has.
@@ -109,7 +82,7 @@ class EarlyMark : public ::testing::TestWithParam<MarkCase> {};
 
 TEST_P(EarlyMark, ThreeRunsWriteEachNumberOnce) {
   DosTree tree;
-  tree.WriteBbs(Pairs());
+  tree.WriteBbs(::zezirere::testing::NumberedPairs(kPairs));
   tree.WriteText(kDup, GetParam().before);
 
   std::string after_first;
