@@ -27,21 +27,29 @@ namespace {
 
 using platform::TextFileWriter;
 
-// The IDs of every record a pair names, each once: the IDs the repeat test may meet. A pair
-// beyond the end of a database that shrank since the search fails here, before zezirere.log is
-// touched, as the pairs' first records and then their second records are read.
-std::vector<std::int32_t> IdsOfPairedRecords(const run::Run& run) {
-  std::vector<bool> seen(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1), false);
-  std::vector<std::int32_t> ids;
+// What the report takes of every record a pair names, once per record and before zezirere.log
+// is touched: its ID, for the repeat test's numbering, and its entry line, as a crowded report
+// lists the same few users in hundreds of thousands of pairs. A pair beyond the end of a
+// database that shrank since the search fails here, as the pairs' first records and then their
+// second records are read.
+struct PairedUsers {
+  std::vector<std::int32_t> ids;               // each record's ID once
+  std::vector<platform::OneLine> entry_lines;  // by record number
+};
+
+PairedUsers TakePairedUsers(const run::Run& run) {
+  PairedUsers paired;
+  paired.entry_lines.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
   const auto take = [&](std::int32_t record) {
-    const std::int32_t id = search::ReadUserRecord(run, record).UserId();
-    if (seen[static_cast<std::size_t>(record)]) return;
-    seen[static_cast<std::size_t>(record)] = true;
-    ids.push_back(id);
+    const run::UserView user = search::ReadUserRecord(run, record);
+    platform::OneLine& line = paired.entry_lines[static_cast<std::size_t>(record)];
+    if (!line.empty()) return;
+    line = platform::OneLine(EntryLine(user));
+    paired.ids.push_back(user.UserId());
   };
   for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).FirstRecord);
   for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).SecondRecord);
-  return ids;
+  return paired;
 }
 
 void WriteHeader(const run::Run& run, TextFileWriter& report) {
@@ -83,22 +91,18 @@ void ShowUniqueCount(const run::Run& run, text::CounterLine& count) {
   screen::SetColors(kBlue, kLightCyan);
 }
 
-void WriteEntryLine(TextFileWriter& report, const run::UserView& user) {
-  AppendEntryLine(report.BeginLine(), user);
-  report.EndLine();
-}
-
-void WriteEntryLines(TextFileWriter& report, const run::UserView& first,
-                     const run::UserView& second) {
-  WriteEntryLine(report, first);
-  WriteEntryLine(report, second);
+void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
+                     const search::DupePair& pair) {
+  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.FirstRecord)]);
+  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.SecondRecord)]);
   report.WriteLine("");
 }
 
-// The (first UserId, second UserId) of every pair before the current one: a pair repeats when
-// its own two IDs stand here, in the same order.
-void ReportPair(run::Run& run, TextFileWriter& report, IdPairSet& earlier_id_pairs,
-                PairSteps& steps, text::CounterLine& unique, std::int32_t i) {
+// earlier_id_pairs: the (first UserId, second UserId) of every pair before this one; a pair
+// repeats when its own two IDs stand there, in the same order.
+void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired,
+                IdPairSet& earlier_id_pairs, PairSteps& steps, text::CounterLine& unique,
+                std::int32_t i) {
   steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
   steps.ShowCounter(screen::layout::kStepCounterRow, i);
@@ -120,7 +124,7 @@ void ReportPair(run::Run& run, TextFileWriter& report, IdPairSet& earlier_id_pai
   ++run.UniqueCount;
   ShowUniqueCount(run, unique);
   if (i <= run.PhonePairCount) run.UniquePairMarks.Mark(i);
-  WriteEntryLines(report, first, second);
+  WriteEntryLines(report, paired, pair);
 }
 
 void WriteTotals(const run::Run& run, TextFileWriter& report) {
@@ -150,8 +154,9 @@ void WriteDuplicateReport(run::Run& run) {
   run.UniquePairMarks.Reset(static_cast<std::size_t>(run.PairCount));
   search::OpenUserDatabase(run);
   search::ReadUsers(run);
+  const PairedUsers paired = TakePairedUsers(run);
   IdPairSet earlier_id_pairs;
-  earlier_id_pairs.Prepare(IdsOfPairedRecords(run));
+  earlier_id_pairs.Prepare(paired.ids);
 
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
@@ -166,7 +171,7 @@ void WriteDuplicateReport(run::Run& run) {
   text::CounterLine unique{"           "};
   platform::TheConsole().KeyLoopBegins();
   for (std::int32_t i = 1; i <= run.PairCount; ++i) {
-    ReportPair(run, report, earlier_id_pairs, steps, unique, i);
+    ReportPair(run, report, paired, earlier_id_pairs, steps, unique, i);
   }
   if (run.PairCount <= run.PhonePairCount) run.PhoneUniqueCount = run.UniqueCount;
   WriteTotals(run, report);

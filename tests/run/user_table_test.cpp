@@ -1,6 +1,8 @@
 // The users of allusers.dat as the table decodes them: every field exactly as its length byte
 // gives it, cut at the record's end, whatever the length bytes say.
 
+#include "run/user_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "bbs_records.h"
 #include "platform/files/record_file.h"
-#include "run/user_table.h"
 #include "support/dos_tree.h"
 
 namespace zezirere::run {
@@ -27,9 +28,12 @@ struct Fields {
 };
 
 Fields FieldsOf(const UserView& user) {
-  return {std::string(user.UserName()),   std::string(user.Password()),
-          std::string(user.VoicePhone()), std::string(user.DataPhone()),
-          std::string(user.FaxPhone()),   std::string(user.SecLevel()),
+  return {std::string(user.UserName()),
+          std::string(user.Password()),
+          std::string(user.VoicePhone()),
+          std::string(user.DataPhone()),
+          std::string(user.FaxPhone()),
+          std::string(user.SecLevel()),
           user.UserId()};
 }
 
@@ -67,9 +71,9 @@ std::vector<Record> Records() {
     all.fill(length);
     records.push_back(all);
   }
-  for (const std::size_t at : {UserLayout::kUserNameAt, UserLayout::kPasswordAt,
-                               UserLayout::kVoicePhoneAt, UserLayout::kDataPhoneAt,
-                               UserLayout::kFaxPhoneAt, UserLayout::kSecLevelAt}) {
+  for (const std::size_t at :
+       {UserLayout::kUserNameAt, UserLayout::kPasswordAt, UserLayout::kVoicePhoneAt,
+        UserLayout::kDataPhoneAt, UserLayout::kFaxPhoneAt, UserLayout::kSecLevelAt}) {
     Record one = records.front();
     one[at] = 255;
     records.push_back(one);
