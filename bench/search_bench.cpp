@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bbs_records.h"
-#include "config/configuration.h"
 #include "platform/files/drive_map.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
+#include "run/run.h"
 #include "screen/main_screen.h"
 #include "search/duplicate_search.h"
 #include "search/pair_table.h"
@@ -103,19 +103,21 @@ int main() {
     std::perror("chdir");
     return 1;
   }
-  zz::config::DataPath = "C:\\WC\\DATA\\";
   const long before_kb = PeakKilobytes();
 
   std::vector<Timing> timings;
   std::vector<Clock::time_point> starts;
+  std::unique_ptr<zz::run::Run> state;
   for (int run = 0; run < kRuns; ++run) {
+    state = std::make_unique<zz::run::Run>();
+    state->DataPath = "C:\\WC\\DATA\\";
     Timing& timing = timings.emplace_back();
     zz::platform::TheConsole().StartWith(std::make_unique<SilentDisplay>(timing),
                                          std::make_unique<NoKeys>());
     zz::screen::DrawMainScreen();
     timing.pass_starts.clear();  // the shading drawn under the caption is no caption
     starts.push_back(Clock::now());
-    zz::search::RunDuplicateSearch();
+    zz::search::RunDuplicateSearch(*state);
     timing.end = Clock::now();
     zz::platform::TheConsole().Finish();
   }
@@ -138,7 +140,7 @@ int main() {
   std::sort(totals.begin(), totals.end());
 
   std::printf("duplicate search: %d users, %d pairs (%d from the phone passes), best of %d runs\n",
-              zz::search::UserCount, zz::search::PairCount, zz::search::PhonePairCount, kRuns);
+              state->UserCount, state->PairCount, state->PhonePairCount, kRuns);
   const char* const names[] = {"voice", "data", "fax", "password"};
   for (std::size_t pass = 0; pass < 4; ++pass) {
     std::printf("  %-8s pass   %8.2f ms\n", names[pass], timings[best].PassMs(pass));

@@ -10,8 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zezirere::config;
   std::vector<std::uint8_t> record(kConfigRecordSize, 0);
   std::copy_n(data, std::min(size, record.size()), record.begin());
-  TakeConfigStrings(record.data());
-  if (DataPath.length() > 40 || BbsName.length() > 30 || SysopName.length() > 25) std::abort();
-  if (DataPath.length() != std::min<std::size_t>(record[kDataPathOffset], 40)) std::abort();
+  zezirere::run::Run run;
+  TakeConfigStrings(run, record.data());
+  if (run.DataPath.length() > 40 || run.BbsName.length() > 30 || run.SysopName.length() > 25) {
+    std::abort();
+  }
+  if (run.DataPath.length() != std::min<std::size_t>(record[kDataPathOffset], 40)) std::abort();
   return 0;
 }

@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "bbs_records.h"
-#include "config/configuration.h"
-#include "driver/run.h"
 #include "fuzz_tree.h"
 #include "number_file_lines.h"
 #include "platform/files/dos_error.h"
 #include "quiet_console.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
+#include "run/run.h"
 #include "screen/main_screen.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -146,30 +145,27 @@ void SetUpBbs() {
   tree.Write("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(kUsers));
 }
 
-void FillPhasesBefore() {
-  driver::ResetRunState();
-  reports::ResetReportState();
-  search::ResetPairTable();
-  search::ResetUserDatabase();
-  config::DataPath = "C:\\WC\\DATA\\";
-  for (const PhonePair& pair : kPhonePairs) search::AppendPair(pair.first, pair.second);
-  search::MarkPhonePairsEnd();
-  search::AppendPair(1, 3);  // a password pair: never part of this phase
-  reports::UniquePairMarks.Reset(static_cast<std::size_t>(search::PairCount));
+void FillPhasesBefore(run::Run& run) {
+  run.DataPath = "C:\\WC\\DATA\\";
+  for (const PhonePair& pair : kPhonePairs) search::AppendPair(run, pair.first, pair.second);
+  search::MarkPhonePairsEnd(run);
+  search::AppendPair(run, 1, 3);  // a password pair: never part of this phase
+  run.UniquePairMarks.Reset(static_cast<std::size_t>(run.PairCount));
   for (std::size_t i = 0; i < kPhonePairs.size(); ++i) {
-    if (kPhonePairs[i].listed) reports::UniquePairMarks.Mark(static_cast<std::int32_t>(i + 1));
+    if (kPhonePairs[i].listed) run.UniquePairMarks.Mark(static_cast<std::int32_t>(i + 1));
   }
-  reports::CreatedStamp = kStamp;
+  run.CreatedStamp = kStamp;
 }
 
 // The phase as the run calls it after the report, inside the tree.
 void RunPhase(const fuzzing::FuzzTree& tree) {
   const fuzzing::FuzzTree::Inside inside(tree);
-  FillPhasesBefore();
+  run::Run run;
+  FillPhasesBefore(run);
   fuzzing::StartQuietConsole();
   screen::DrawMainScreen();
   try {
-    reports::UpdateDuplicateNumberFile();
+    reports::UpdateDuplicateNumberFile(run);
   } catch (const platform::ProgramEnd& end) {
     std::fprintf(stderr, "the phase ended the run with code %d\n", end.exit_code);
     std::abort();

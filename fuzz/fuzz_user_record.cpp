@@ -1,41 +1,34 @@
-// The user record fields: whatever the length bytes say, no field reaches past the record, and
-// a record held only as far as its reach reads as the whole record.
+// The user record fields: whatever the length bytes say, the table takes every field as its
+// length byte gives it, cut where the record ends, and no field reaches past the record.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <span>
 #include <string_view>
 
-#include "search/user_database.h"
+#include "run/user_table.h"
 
 namespace {
 
-using zezirere::search::UserRecordBuffer;
-
-bool SameFields(const UserRecordBuffer& a, const UserRecordBuffer& b) {
-  return a.UserName() == b.UserName() && a.Password() == b.Password() &&
-         a.VoicePhone() == b.VoicePhone() && a.DataPhone() == b.DataPhone() &&
-         a.FaxPhone() == b.FaxPhone() && a.SecLevel() == b.SecLevel() && a.UserId() == b.UserId();
-}
+using zezirere::run::kUserRecordSize;
+using zezirere::run::UserLayout;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  UserRecordBuffer record;
-  std::copy_n(data, std::min(size, record.bytes.size()), record.bytes.begin());
-  const std::uint8_t* const end = record.bytes.data() + record.bytes.size();
-  for (const std::string_view field : {record.UserName(), record.Password(), record.VoicePhone(),
-                                       record.DataPhone(), record.FaxPhone(), record.SecLevel()}) {
-    const auto* last = reinterpret_cast<const std::uint8_t*>(field.data() + field.size());
-    if (last > end) std::abort();
+  std::array<std::uint8_t, kUserRecordSize> record{};
+  std::copy_n(data, std::min(size, record.size()), record.begin());
+  const std::uint8_t* const end = record.data() + record.size();
+  for (const std::size_t at :
+       {UserLayout::kUserNameAt, UserLayout::kPasswordAt, UserLayout::kVoicePhoneAt,
+        UserLayout::kDataPhoneAt, UserLayout::kFaxPhoneAt, UserLayout::kSecLevelAt}) {
+    const std::string_view field = zezirere::run::RecordString(record, at);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(field.data());
+    if (first != record.data() + at + 1) std::abort();
+    if (first + field.size() > end) std::abort();
+    const std::size_t room = kUserRecordSize - at - 1;
+    if (field.size() != std::min<std::size_t>(record[at], room)) std::abort();
   }
-  const std::size_t reach = UserRecordBuffer::Reach(record.bytes);
-  if (reach > record.bytes.size()) std::abort();
-  const auto cut = std::make_unique<std::uint8_t[]>(reach);
-  std::copy_n(record.bytes.begin(), reach, cut.get());
-  UserRecordBuffer held;
-  held.Take(std::span<const std::uint8_t>(cut.get(), reach));
-  if (!SameFields(held, record)) std::abort();
   return 0;
 }

@@ -209,8 +209,6 @@ struct Ending {
 
 Ending Run(const FuzzTree& tree, const Case& c) {
   const FuzzTree::Inside inside(tree);
-  driver::ResetRunState();
-  reports::ResetReportState();
   fuzzing::StartQuietConsole(c.key_from_test);
   Ending ending;
   try {
@@ -224,9 +222,8 @@ Ending Run(const FuzzTree& tree, const Case& c) {
     }
     ending.dos_error = true;
   }
+  // The run's own object is gone by now, and with it the user database wherever a phase left it.
   platform::TheConsole().Finish();
-  // Ending the program releases the user database wherever a phase left it; so does this.
-  driver::ResetRunState();
   return ending;
 }
 

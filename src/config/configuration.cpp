@@ -12,11 +12,6 @@
 
 namespace zezirere::config {
 
-text::BoundedString<25> HomeDir;
-text::BoundedString<40> DataPath;
-text::BoundedString<25> SysopName;
-text::BoundedString<30> BbsName;
-
 namespace {
 
 constexpr std::uint8_t kTries = 4;
@@ -29,7 +24,7 @@ std::string_view StringAt(const std::uint8_t* record, std::size_t offset) {
 
 }  // namespace
 
-std::optional<std::string> FindConfigDir(std::vector<std::string>* tried) {
+std::optional<std::string> FindConfigDir(run::Run& run, std::vector<std::string>* tried) {
   const std::optional<platform::DosPath> current = platform::Drives().CurrentDirectory();
   if (!current) return std::nullopt;
   const text::BoundedString<255> s = platform::DirectoryText(*current);
@@ -41,35 +36,28 @@ std::optional<std::string> FindConfigDir(std::vector<std::string>* tried) {
     p = text::FindFrom(s, "\\", static_cast<std::uint8_t>(p + 1));
     const std::string prefix = text::LeftString(s, static_cast<std::uint8_t>(p));
     if (tried != nullptr) tried->push_back(prefix);
-    if (probe::CanOpenFile(prefix + "MAKEWILD.DAT")) return prefix;
+    if (probe::CanOpenFile(run.Probe, prefix + "MAKEWILD.DAT")) return prefix;
   }
   return std::nullopt;
 }
 
-void TakeConfigStrings(const std::uint8_t* record) {
+void TakeConfigStrings(run::Run& run, const std::uint8_t* record) {
   // The record is 4,561 bytes: every field and its 255 possible characters lie inside it.
-  DataPath = StringAt(record, kDataPathOffset);
-  BbsName = StringAt(record, kBbsNameOffset);
-  SysopName = StringAt(record, kSysopNameOffset);
+  run.DataPath = StringAt(record, kDataPathOffset);
+  run.BbsName = StringAt(record, kBbsNameOffset);
+  run.SysopName = StringAt(record, kSysopNameOffset);
 }
 
-void ReadConfig() {
-  const std::string name = HomeDir.str() + "Makewild.dat";
-  if (!probe::CanOpenFile(name)) return;
+void ReadConfig(run::Run& run) {
+  const std::string name = run.HomeDir.str() + "Makewild.dat";
+  if (!probe::CanOpenFile(run.Probe, name)) return;
   platform::RecordFile file;
   file.Open(name, kConfigRecordSize);
   std::array<std::uint8_t, kConfigRecordSize> record{};
   file.Seek(0);
   file.Read(record);
-  TakeConfigStrings(record.data());
+  TakeConfigStrings(run, record.data());
   file.Close();
-}
-
-void ResetConfig() {
-  HomeDir = "";
-  DataPath = "";
-  SysopName = "";
-  BbsName = "";
 }
 
 }  // namespace zezirere::config

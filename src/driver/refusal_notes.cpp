@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/configuration.h"
 #include "platform/files/dos_error.h"
 #include "platform/files/drive_map.h"
 #include "platform/files/host_explanation.h"
@@ -65,7 +64,7 @@ void NoteUnseenProcesses(const probe::ProbeDetail& probe) {
 
 }  // namespace
 
-void NoteNoConfiguration(const std::vector<std::string>& tried,
+void NoteNoConfiguration(const run::Run& run, const std::vector<std::string>& tried,
                          const std::optional<std::string>& found, const probe::ProbeDetail& probe) {
   if (!platform::Drives().CurrentDirectory()) {
     NoteForStandardError("MAKEWILD.DAT was not looked for: the current directory " +
@@ -84,11 +83,11 @@ void NoteNoConfiguration(const std::vector<std::string>& tried,
         "current directory; start it from the directory below the BBS, or map the drive");
     return;
   }
-  const std::string name = config::HomeDir.str() + "Makewild.dat";
-  if (found->size() > config::HomeDir.str().size()) {
+  const std::string name = run.HomeDir.str() + "Makewild.dat";
+  if (found->size() > run.HomeDir.str().size()) {
     NoteForStandardError("MAKEWILD.DAT was found in " + *found +
                          ", whose name is longer than 25 characters; the name cut to " +
-                         config::HomeDir.str() + " leads to no configuration");
+                         run.HomeDir.str() + " leads to no configuration");
     return;
   }
   const std::string full = platform::FullDosName(platform::Drives(), name);
@@ -98,15 +97,15 @@ void NoteNoConfiguration(const std::vector<std::string>& tried,
   NoteUnseenProcesses(probe);
 }
 
-void NoteNoDatabase(const std::string& name, const probe::ProbeDetail& probe) {
+void NoteNoDatabase(const run::Run& run, const std::string& name, const probe::ProbeDetail& probe) {
   const std::string full = platform::FullDosName(platform::Drives(), name);
   if (NoteHolders(full, probe)) return;
   NoteForStandardError("the user database " + full + " does not open (DOS error " +
                        std::to_string(probe.code) + "): " + platform::WhyItDoesNotOpen(name));
   NoteUnseenProcesses(probe);
-  const std::string data_path = config::DataPath.str();
+  const std::string data_path = run.DataPath.str();
   const std::string source =
-      platform::FullDosName(platform::Drives(), config::HomeDir.str() + "MAKEWILD.DAT");
+      platform::FullDosName(platform::Drives(), run.HomeDir.str() + "MAKEWILD.DAT");
   if (!data_path.empty() && data_path.back() != '\\' && data_path.back() != '/') {
     NoteForStandardError("the data path \"" + data_path + "\" in " + source +
                          " does not end with a backslash, so \"allusers.dat\" runs on from it");

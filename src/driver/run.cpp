@@ -15,38 +15,41 @@
 #include "probe/can_open_file.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/duplicate_report.h"
-#include "reports/run_lock.h"
 #include "screen/main_screen.h"
 #include "search/duplicate_search.h"
-#include "search/pair_table.h"
-#include "search/user_database.h"
 
 namespace zezirere::driver {
 
-int RunSequence() {
+int RunSequence(run::Run& run) {
   platform::Console& console = platform::TheConsole();
   std::vector<std::string> tried;
-  const std::optional<std::string> found = config::FindConfigDir(&tried);
-  if (found) config::HomeDir = *found;
+  const std::optional<std::string> found = config::FindConfigDir(run, &tried);
+  if (found) run.HomeDir = *found;
   probe::ProbeDetail detail;
-  if (!found || !probe::CanOpenFile(config::HomeDir.str() + "Makewild.dat", detail)) {
+  if (!found || !probe::CanOpenFile(run.Probe, run.HomeDir.str() + "Makewild.dat", detail)) {
     console.WriteLine("You must run ZEZIrere from your \\RIZAZORI\\ directory...");
-    NoteNoConfiguration(tried, found, detail);
+    NoteNoConfiguration(run, tried, found, detail);
     return platform::kRefusedExitCode;
   }
-  config::ReadConfig();
-  const std::string database = config::DataPath.str() + "allusers.dat";
-  if (!probe::CanOpenFile(database, detail)) {
+  config::ReadConfig(run);
+  const std::string database = run.DataPath.str() + "allusers.dat";
+  if (!probe::CanOpenFile(run.Probe, database, detail)) {
     console.WriteLine("You must take down all nodes before running ZEZIRERE.EXE");
-    NoteNoDatabase(database, detail);
+    NoteNoDatabase(run, database, detail);
     return platform::kRefusedExitCode;
   }
   screen::DrawMainScreen();
-  search::RunDuplicateSearch();
-  const reports::RunLockScope run_lock;
-  reports::WriteDuplicateReport();
-  reports::UpdateDuplicateNumberFile();
+  search::RunDuplicateSearch(run);
+  reports::WriteDuplicateReport(run);
+  reports::UpdateDuplicateNumberFile(run);
   return 0;
+}
+
+int RunSequence() {
+  // Made and gone inside the run: a run that ends early gives back its lock and its memory as
+  // it unwinds, before the terminal is restored and the end reported.
+  run::Run run;
+  return RunSequence(run);
 }
 
 namespace {
@@ -75,8 +78,8 @@ int Main() {
   } catch (const platform::DosError& error) {
     exit_code = EndWithRuntimeError(error);
   } catch (const std::bad_alloc&) {
-    // Unwinding has completed the files' lines. The run's tables still hold their memory: the
-    // reserve makes room for the last picture and the report line.
+    // Unwinding has completed the files' lines and let go of the run's tables; the reserve
+    // makes room for the last picture and the report line all the same.
     reserve.Release();
     exit_code = EndWithRuntimeError(platform::DosError(platform::dos_code::kHeapOverflow,
                                                        std::string(platform::kOutOfMemoryPlace)));
@@ -84,14 +87,6 @@ int Main() {
   // Below the last picture and the run-time error line, whichever way the run ended.
   platform::WriteClosingNotes();
   return exit_code;
-}
-
-void ResetRunState() {
-  probe::ResetProbeState();
-  config::ResetConfig();
-  search::ResetUserDatabase();
-  search::ResetPairTable();
-  reports::ResetReportState();
 }
 
 }  // namespace zezirere::driver

@@ -36,31 +36,28 @@ bool IsBbsRecordFile(std::string_view name) {
   return platform::SameDosName(file, "MAKEWILD.DAT") || platform::SameDosName(file, "ALLUSERS.DAT");
 }
 
-// The record files found free in this run, by their full DOS names in capitals. The search, the
-// driver and the reader probe MAKEWILD.DAT within moments of each other: each file is looked at
-// once, and the processes are looked through once for both files.
-std::vector<std::string> FreeRecordFiles;
-platform::DescriptorCensus OtherProcesses;
-
 // Who holds the record file as a running node does; none once the run has found it free.
-platform::FileHolders NodesHolding(const platform::HostFile& file, std::string_view name) {
+platform::FileHolders NodesHolding(ProbeMemory& memory, const platform::HostFile& file,
+                                   std::string_view name) {
   const std::string full =
       platform::UpperAsciiLetters(platform::FullDosName(platform::Drives(), name));
-  if (std::find(FreeRecordFiles.begin(), FreeRecordFiles.end(), full) != FreeRecordFiles.end()) {
-    return {{}, OtherProcesses.SawEveryProcess()};
+  if (std::find(memory.FreeRecordFiles.begin(), memory.FreeRecordFiles.end(), full) !=
+      memory.FreeRecordFiles.end()) {
+    return {{}, memory.OtherProcesses.SawEveryProcess()};
   }
-  platform::FileHolders found = platform::HoldersOf(file.fd(), OtherProcesses);
-  if (found.holders.empty()) FreeRecordFiles.push_back(full);
+  platform::FileHolders found = platform::HoldersOf(file.fd(), memory.OtherProcesses);
+  if (found.holders.empty()) memory.FreeRecordFiles.push_back(full);
   return found;
 }
 
 // The open of the probe: 0 or the DOS code of its failure. On DOS a running node's sharing mode
 // denied the open of a file it had open for writing or locked; here the open succeeds, and the
 // holder is looked for once the file is open.
-int OpenForProbe(platform::HostFile& file, std::string_view name, ProbeDetail& detail) {
+int OpenForProbe(ProbeMemory& memory, platform::HostFile& file, std::string_view name,
+                 ProbeDetail& detail) {
   const int code = file.Open(name, platform::HostFile::Mode::kReadOnly);
   if (code != 0 || !IsBbsRecordFile(name)) return code;
-  platform::FileHolders found = NodesHolding(file, name);
+  platform::FileHolders found = NodesHolding(memory, file, name);
   detail.saw_every_process = found.saw_every_process;
   detail.holders = std::move(found.holders);
   return detail.holders.empty() ? 0 : platform::dos_code::kAccessDenied;
@@ -68,12 +65,12 @@ int OpenForProbe(platform::HostFile& file, std::string_view name, ProbeDetail& d
 
 }  // namespace
 
-bool CanOpenFile(std::string_view name, ProbeDetail& detail) {
+bool CanOpenFile(ProbeMemory& memory, std::string_view name, ProbeDetail& detail) {
   detail = ProbeDetail{};
   int code = platform::dos_code::kFileNotFound;
   if (!name.empty()) {
     platform::HostFile file;
-    code = OpenForProbe(file, name, detail);
+    code = OpenForProbe(memory, file, name, detail);
     if (code == 0) code = file.Close();
     // A failing close reports nothing; only the open's failures have lines.
     else if (const std::string_view line = FailureLine(code); !line.empty()) {
@@ -84,16 +81,11 @@ bool CanOpenFile(std::string_view name, ProbeDetail& detail) {
   return code == 0;
 }
 
-bool CanOpenFile(std::string_view name, int* failure_code) {
+bool CanOpenFile(ProbeMemory& memory, std::string_view name, int* failure_code) {
   ProbeDetail detail;
-  const bool opened = CanOpenFile(name, detail);
+  const bool opened = CanOpenFile(memory, name, detail);
   if (failure_code != nullptr) *failure_code = detail.code;
   return opened;
-}
-
-void ResetProbeState() {
-  FreeRecordFiles.clear();
-  OtherProcesses.Forget();
 }
 
 }  // namespace zezirere::probe

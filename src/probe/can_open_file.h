@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,15 +8,24 @@
 
 namespace zezirere::probe {
 
+// What the probes of a run remember: the record files found free of other holders, by their full
+// DOS names in capitals, and the other processes' open files. The search, the driver and the
+// reader probe MAKEWILD.DAT within moments of each other: each file is looked at once, and the
+// processes are looked through once for both files.
+struct ProbeMemory {
+  std::vector<std::string> FreeRecordFiles;
+  platform::DescriptorCensus OtherProcesses;
+};
+
 // True when the file can be opened for reading. The BBS's own record files (MAKEWILD.DAT and
 // ALLUSERS.DAT) are refused with access denied while another process holds them as a running
 // node holds them (platform::HoldersOf), as DOS refused them; each is looked at once
-// in a run, at its first probe that opens it, and the other processes' open files are looked
-// through once in a run, at the first of these looks that no lock answers. Leaves no file open,
-// never waits, never ends the run. Of the failures, too many open files, access denied and drive
-// not ready each write their line on the console; any other stays silent. failure_code, when given,
-// receives the DOS code of the failure (0 on success).
-bool CanOpenFile(std::string_view name, int* failure_code = nullptr);
+// in a run (memory), at its first probe that opens it, and the other processes' open files are
+// looked through once in a run, at the first of these looks that no lock answers. Leaves no file
+// open, never waits, never ends the run. Of the failures, too many open files, access denied and
+// drive not ready each write their line on the console; any other stays silent. failure_code, when
+// given, receives the DOS code of the failure (0 on success).
+bool CanOpenFile(ProbeMemory& memory, std::string_view name, int* failure_code = nullptr);
 
 // What a probe found, for the Sysop's standard error.
 struct ProbeDetail {
@@ -25,10 +35,6 @@ struct ProbeDetail {
 };
 
 // CanOpenFile, telling what it found: the same lines on the console, the same answer.
-bool CanOpenFile(std::string_view name, ProbeDetail& detail);
-
-// Forgets which record files the run found free of other holders, and the other processes' open
-// files (tests run many in one process).
-void ResetProbeState();
+bool CanOpenFile(ProbeMemory& memory, std::string_view name, ProbeDetail& detail);
 
 }  // namespace zezirere::probe

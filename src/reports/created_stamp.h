@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/run.h"
+
 namespace zezirere::reports {
 
 // Day names indexed by the system date's day of the week, 0 being Sunday.
@@ -16,6 +18,6 @@ std::string TwoDigits(std::uint16_t number);
 
 // Sets CreatedStamp from the system date and time:
 // "Created Tuesday, 3/7/2000 at 09:07:02".
-void MakeCreatedStamp();
+void MakeCreatedStamp(run::Run& run);
 
 }  // namespace zezirere::reports

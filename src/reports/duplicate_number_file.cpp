@@ -1,23 +1,18 @@
 #include "reports/duplicate_number_file.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/files/descriptor_io.h"
 #include "platform/files/dos_error.h"
-#include "platform/files/own_file.h"
 #include "platform/files/run_directory.h"
 #include "platform/files/text_file.h"
 #include "platform/terminal/closing_notes.h"
 #include "platform/terminal/console.h"
-#include "reports/duplicate_report.h"
 #include "reports/number_lines.h"
 #include "reports/pair_display.h"
 #include "reports/run_files.h"
-#include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/layout.h"
@@ -31,7 +26,6 @@ namespace zezirere::reports {
 namespace {
 
 using platform::TextFileWriter;
-using search::UserRecord;
 
 constexpr std::string_view kNoNumber = "-   -";
 
@@ -43,23 +37,18 @@ struct WorkingValues {
   text::BoundedString<25> name;
 };
 
-// Every number the file holds, as its entry (NumberEntry): an extending run takes them from the
-// file's lines, a creating run from its description block, and each run adds every number it
-// writes, voice or data alike. So the file holds each number once, whichever pairs yield it.
-std::unordered_set<std::string> KnownNumbers;
-// Each record's values, taken the first time a pair lists the record: a crowded run pairs the
-// same few users hundreds of thousands of times, and a record stays as it is while the phase
-// holds the file.
-std::vector<std::optional<WorkingValues>> ValuesOfRecord;
-std::uint8_t PairCounterRow = screen::layout::kStepCounterRow;
-std::int64_t NewNumberCount = 0;
+// Where the loop's counter goes: below the file's counter when extending.
+struct NumberPhase {
+  run::Run& run;
+  std::uint8_t pair_counter_row = screen::layout::kStepCounterRow;
+};
 
-void ShowFileCounter() {
+void ShowFileCounter(const run::Run& run) {
   using namespace screen::color;
   screen::GotoRowCol(screen::layout::kCaptionRow, screen::layout::kPanelColumn);
   screen::WriteText("RIZAZORI.DUP  : ");
   screen::SetColors(kBlue, kWhite);
-  text::BoundedString<40> count{text::DecimalText(NewNumberCount).view()};
+  text::BoundedString<40> count{text::DecimalText(run.NewNumberCount).view()};
   screen::WriteText(count.Append("           "));
   screen::SetColors(kBlue, kLightCyan);
 }
@@ -67,13 +56,14 @@ void ShowFileCounter() {
 // The numbers the file holds, read from exactly what the append keeps: a byte 26 before that
 // counts as a space, as in the lines the run writes, or the lines after it would never be
 // known and be added again by every run.
-void ReadKnownNumbers(const platform::HostFile& held, std::int64_t end, const std::string& entry) {
+void ReadKnownNumbers(run::Run& run, const platform::HostFile& held, std::int64_t end,
+                      const std::string& entry) {
   // A long list, or one on a slow disk, still answers Ctrl-C between its pieces.
   platform::TextFileReader existing{[] { platform::TheConsole().ActOnSignals(); }};
   existing.Open(held, kNumberFileName, end);
   std::string line;
   while (existing.ReadLine(line)) {
-    KnownNumbers.insert(NumberEntry(line));
+    run.KnownNumbers.insert(NumberEntry(line));
   }
   existing.Close();
   if (existing.marks_read() == 0) return;
@@ -83,41 +73,41 @@ void ReadKnownNumbers(const platform::HostFile& held, std::int64_t end, const st
       "the run reads on past it, taking the mark for a space");
 }
 
-void ExtendNumberFile(TextFileWriter& file, platform::OwnFile existing) {
-  PairCounterRow = screen::layout::kExtendingCounterRow;
+void ExtendNumberFile(NumberPhase& phase, TextFileWriter& file, platform::OwnFile existing) {
+  phase.pair_counter_row = screen::layout::kExtendingCounterRow;
   const platform::AppendPoint point =
       platform::FindAppendPoint(existing.file.fd(), kNumberFileName);
-  ReadKnownNumbers(existing.file, point.end, existing.entry.name);
+  ReadKnownNumbers(phase.run, existing.file, point.end, existing.entry.name);
   file.Continue(std::move(existing.file), kNumberFileName, point);
 }
 
-void CreateNumberFile(TextFileWriter& file, platform::OwnFile created) {
-  PairCounterRow = screen::layout::kStepCounterRow;
+void CreateNumberFile(NumberPhase& phase, TextFileWriter& file, platform::OwnFile created) {
+  phase.pair_counter_row = screen::layout::kStepCounterRow;
   file.Replace(std::move(created.file), kNumberFileName);
-  for (const std::string& line : DescriptionBlock(CreatedStamp)) {
+  for (const std::string& line : DescriptionBlock(phase.run.CreatedStamp)) {
     file.WriteLine(line);
-    KnownNumbers.insert(NumberEntry(line));
+    phase.run.KnownNumbers.insert(NumberEntry(line));
   }
 }
 
 // Creates the file where the report's look found none, extends the one it found. A file that
 // appeared since is extended: creating it anew would empty it. Returns the entry of a file
 // created, for its removal when writing it fails; none when extending.
-platform::EntryIdentity StartNumberFile(TextFileWriter& file) {
-  platform::OwnFile number = TakeNumberFile();
+platform::EntryIdentity StartNumberFile(NumberPhase& phase, TextFileWriter& file) {
+  platform::OwnFile number = TakeNumberFile(phase.run);
   if (!number.file.is_open()) {
     // The numbers and names of the database: no more readable than the database.
     number = platform::OpenOwnFile(kNumberFileName, platform::OwnAccess::kReadWrite,
-                                   platform::WhenMissing::kCreate, DatabaseLimit());
+                                   platform::WhenMissing::kCreate, DatabaseLimit(phase.run));
     if (number.error != 0) platform::FailOnFile(number.error, "create", kNumberFileName);
   }
   if (!number.created) {
-    ExtendNumberFile(file, std::move(number));
+    ExtendNumberFile(phase, file, std::move(number));
     return {};
   }
   platform::EntryIdentity entry = number.entry;
   try {
-    CreateNumberFile(file, std::move(number));
+    CreateNumberFile(phase, file, std::move(number));
   } catch (const platform::DosError&) {
     // Nothing of it is written yet.
     platform::RemoveCreatedFile(entry);
@@ -126,14 +116,8 @@ platform::EntryIdentity StartNumberFile(TextFileWriter& file) {
   return entry;
 }
 
-// The values of `record`, which was just read; taken from it at its first pair.
-const WorkingValues& TakeWorkingValues(std::int32_t record) {
-  std::optional<WorkingValues>& values = ValuesOfRecord[static_cast<std::size_t>(record)];
-  if (!values) {
-    values = WorkingValues{UserRecord.VoicePhone(), UserRecord.DataPhone(), UserRecord.FaxPhone(),
-                           UserRecord.UserName()};
-  }
-  return *values;
+WorkingValues ValuesOf(const run::UserView& user) {
+  return {user.VoicePhone(), user.DataPhone(), user.FaxPhone(), user.UserName()};
 }
 
 bool IsNumber(std::string_view value) {
@@ -154,51 +138,46 @@ bool DataTest(const WorkingValues& first, const WorkingValues& second) {
 }
 
 // A candidate not known yet becomes known in the same lookup: it is written now.
-bool IsKnown(std::string_view candidate) {
-  return !KnownNumbers.insert(NumberEntry(candidate)).second;
+bool IsKnown(run::Run& run, std::string_view candidate) {
+  return !run.KnownNumbers.insert(NumberEntry(candidate)).second;
 }
 
-void ConsiderCandidate(TextFileWriter& file, std::string_view candidate, const WorkingValues& first,
-                       const WorkingValues& second) {
-  if (IsKnown(candidate)) return;
+void ConsiderCandidate(run::Run& run, TextFileWriter& file, std::string_view candidate,
+                       const WorkingValues& first, const WorkingValues& second) {
+  if (IsKnown(run, candidate)) return;
   AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
   file.EndLine();
-  ++NewNumberCount;
-  ShowFileCounter();
+  ++run.NewNumberCount;
+  ShowFileCounter(run);
 }
 
-bool ListedByReport(std::int32_t i) {
+bool ListedByReport(const run::Run& run, std::int32_t i) {
   const auto at = static_cast<std::size_t>(i - 1);
-  return at < UniquePairMarks.size() && UniquePairMarks[at] != 0;
+  return at < run.UniquePairMarks.size() && run.UniquePairMarks[at] != 0;
 }
 
-void HandlePair(TextFileWriter& file, PairSteps& steps, std::int32_t i) {
+void HandlePair(NumberPhase& phase, TextFileWriter& file, PairSteps& steps, std::int32_t i) {
+  run::Run& run = phase.run;
   steps.ShowPercent(i);
-  steps.ShowCounter(PairCounterRow, i);
-  if (!ListedByReport(i)) return;
+  steps.ShowCounter(phase.pair_counter_row, i);
+  if (!ListedByReport(run, i)) return;
 
-  const search::DupePair& pair = search::PairEntry(i);
-  search::ReadUserRecord(pair.FirstRecord);
-  steps.ShowUser(screen::layout::kFirstUserRow, UserRecord.UserName());
-  const WorkingValues& first = TakeWorkingValues(pair.FirstRecord);
-  search::ReadUserRecord(pair.SecondRecord);
-  steps.ShowUser(screen::layout::kSecondUserRow, UserRecord.UserName());
-  const WorkingValues& second = TakeWorkingValues(pair.SecondRecord);
+  const search::DupePair& pair = search::PairEntry(run, i);
+  const run::UserView first_user = search::ReadUserRecord(run, pair.FirstRecord);
+  steps.ShowUser(screen::layout::kFirstUserRow, first_user.UserName());
+  const WorkingValues first = ValuesOf(first_user);
+  const run::UserView second_user = search::ReadUserRecord(run, pair.SecondRecord);
+  steps.ShowUser(screen::layout::kSecondUserRow, second_user.UserName());
+  const WorkingValues second = ValuesOf(second_user);
 
-  if (VoiceTest(first, second)) ConsiderCandidate(file, first.voice, first, second);
-  if (DataTest(first, second)) ConsiderCandidate(file, first.data, first, second);
+  if (VoiceTest(first, second)) ConsiderCandidate(run, file, first.voice, first, second);
+  if (DataTest(first, second)) ConsiderCandidate(run, file, first.data, first, second);
 }
 
 void BlankKeyHint() {
   screen::SetColors(screen::color::kCyan, screen::color::kBlue);
   screen::GotoRowCol(screen::layout::kKeyHintRow, 1);
   screen::WriteText(std::string(78, ' '));
-}
-
-void ResetPhaseState() {
-  KnownNumbers.clear();
-  ValuesOfRecord.clear();
-  NewNumberCount = 0;
 }
 
 // A file this run created and could not write whole goes, so that the next run creates it
@@ -214,12 +193,14 @@ void RemoveIfNotWhole(TextFileWriter& file, const platform::EntryIdentity& creat
 }
 
 // The walk over the phone pairs, from the opening of the file to its closing.
-void WriteNumberFile(TextFileWriter& file, const platform::EntryIdentity& created) {
-  const std::int32_t n = search::PhonePairCount;
+void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
+                     const platform::EntryIdentity& created) {
+  const run::Run& run = phase.run;
+  const std::int32_t n = run.PhonePairCount;
   PairSteps steps(n, 50);
   try {
-    for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
-    if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
+    for (std::int32_t i = 1; i <= n; ++i) HandlePair(phase, file, steps, i);
+    if (run.NewNumberCount > 0) file.WriteLine(SummaryLine(run.NewNumberCount, run.CreatedStamp));
     file.Close();
   } catch (const platform::DosError&) {
     RemoveIfNotWhole(file, created);
@@ -229,19 +210,22 @@ void WriteNumberFile(TextFileWriter& file, const platform::EntryIdentity& create
 
 }  // namespace
 
-void UpdateDuplicateNumberFile() {
-  ResetPhaseState();
-  search::OpenUserDatabase();
-  ValuesOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), std::nullopt);
-  ShowFileCounter();
+void UpdateDuplicateNumberFile(run::Run& run) {
+  run.KnownNumbers.clear();
+  run.NewNumberCount = 0;
+  search::OpenUserDatabase(run);
+  search::ReadUsers(run);
+  ShowFileCounter(run);
   screen::ParkCursor();
 
   // A local writer: lines written reach the file however the run ends.
+  NumberPhase phase{run};
   TextFileWriter file;
-  const platform::EntryIdentity created = StartNumberFile(file);
-  WriteNumberFile(file, created);
-  GiveBackRunLock();
-  search::CloseUserDatabase();
+  const platform::EntryIdentity created = StartNumberFile(phase, file);
+  WriteNumberFile(phase, file, created);
+  // rizazori.dup is closed: the next run in this directory may begin, before the wait for a key.
+  run.RunLock.Release();
+  search::CloseUserDatabase(run);
   BlankKeyHint();
   screen::ParkCursor();
   screen::ShowFilesCreated();

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "config/configuration.h"
-#include "platform/files/own_file.h"
-#include "platform/files/run_directory.h"
 #include "platform/files/text_file.h"
 #include "platform/terminal/console.h"
 #include "reports/created_stamp.h"
@@ -26,62 +23,39 @@
 
 namespace zezirere::reports {
 
-PairMarks UniquePairMarks;
-text::BoundedString<50> CreatedStamp;
-
 namespace {
 
 using platform::TextFileWriter;
-using search::PairCount;
-using search::PhonePairCount;
-using search::UserRecord;
 
-// Working state of the report. The UserId of the first and of the second user of every pair,
-// kept by record number: a pair's IDs are those of its two records, and a table by record stays
-// small however many pairs there are.
-std::vector<std::int32_t> UserIdOfRecord;
-// The (first UserId, second UserId) of every pair before the current one: a pair repeats when
-// its own two IDs stand here, in the same order.
-IdPairSet EarlierIdPairs;
-// The entry line of every record listed so far, made the first time the record is listed: a
-// crowded report lists the same few users in hundreds of thousands of pairs, and a line depends
-// on its record alone, which stays as it is while the phase holds the file. Empty: not made yet
-// (a made line never is).
-std::vector<platform::OneLine> EntryLineOfRecord;
-std::int64_t UniqueCount = 0;
-std::int64_t PhoneUniqueCount = 0;
+// What the report takes of every record a pair names, once per record and before zezirere.log
+// is touched: its ID, for the repeat test's numbering, and its entry line, as a crowded report
+// lists the same few users in hundreds of thousands of pairs. A pair beyond the end of a
+// database that shrank since the search fails here, as the pairs' first records and then their
+// second records are read.
+struct PairedUsers {
+  std::vector<std::int32_t> ids;               // each record's ID once
+  std::vector<platform::OneLine> entry_lines;  // by record number
+};
 
-std::int32_t& IdOfRecord(std::int32_t record) {
-  return UserIdOfRecord[static_cast<std::size_t>(record)];
+PairedUsers TakePairedUsers(const run::Run& run) {
+  PairedUsers paired;
+  paired.entry_lines.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
+  const auto take = [&](std::int32_t record) {
+    const run::UserView user = search::ReadUserRecord(run, record);
+    platform::OneLine& line = paired.entry_lines[static_cast<std::size_t>(record)];
+    if (!line.empty()) return;
+    line = platform::OneLine(EntryLine(user));
+    paired.ids.push_back(user.UserId());
+  };
+  for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).FirstRecord);
+  for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).SecondRecord);
+  return paired;
 }
 
-void ReadUserIds() {
-  UserIdOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), 0);
-  EntryLineOfRecord.assign(UserIdOfRecord.size(), platform::OneLine());
-  std::vector<bool> read(UserIdOfRecord.size(), false);
-  for (std::int32_t i = 1; i <= PairCount; ++i) {
-    const std::int32_t record = search::PairEntry(i).FirstRecord;
-    search::ReadUserRecord(record);
-    IdOfRecord(record) = UserRecord.UserId();
-    read[static_cast<std::size_t>(record)] = true;
-  }
-  for (std::int32_t i = 1; i <= PairCount; ++i) {
-    const std::int32_t record = search::PairEntry(i).SecondRecord;
-    search::ReadUserRecord(record);
-    IdOfRecord(record) = UserRecord.UserId();
-    read[static_cast<std::size_t>(record)] = true;
-  }
-  std::vector<std::int32_t> ids;
-  for (std::size_t record = 0; record < read.size(); ++record) {
-    if (read[record]) ids.push_back(UserIdOfRecord[record]);
-  }
-  EarlierIdPairs.Prepare(ids);
-}
-
-void WriteHeader(TextFileWriter& report) {
+void WriteHeader(const run::Run& run, TextFileWriter& report) {
   report.WriteLine(DoubleRule());
   report.WriteLine(TitleLine());
-  report.WriteLine(std::string(18, ' ') + CreatedStamp.str());
+  report.WriteLine(std::string(18, ' ') + run.CreatedStamp.str());
   report.WriteLine(DoubleRule());
   report.WriteLine("");
   report.WriteLine("");
@@ -110,69 +84,61 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
 }
 
 // The unique count with its label in light cyan on blue, the colours it leaves.
-void ShowUniqueCount(text::CounterLine& count) {
+void ShowUniqueCount(const run::Run& run, text::CounterLine& count) {
   using namespace screen::color;
   screen::SetColors(kBlue, kLightCyan);
-  screen::ShowCount("Unique matches: ", count.Show(UniqueCount));
+  screen::ShowCount("Unique matches: ", count.Show(run.UniqueCount));
   screen::SetColors(kBlue, kLightCyan);
 }
 
-const platform::OneLine& EntryLineOf(std::int32_t record) {
-  platform::OneLine& line = EntryLineOfRecord[static_cast<std::size_t>(record)];
-  if (line.empty()) {
-    search::ReadUserRecord(record);
-    line = platform::OneLine(EntryLine(UserRecord));
-  }
-  return line;
-}
-
-// The record buffer is left holding either user of the pair: the next pair reads its own.
-void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
-  report.WriteLine(EntryLineOf(pair.FirstRecord));
-  report.WriteLine(EntryLineOf(pair.SecondRecord));
+void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
+                     const search::DupePair& pair) {
+  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.FirstRecord)]);
+  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.SecondRecord)]);
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, PairSteps& steps, text::CounterLine& unique,
+// earlier_id_pairs: the (first UserId, second UserId) of every pair before this one; a pair
+// repeats when its own two IDs stand there, in the same order.
+void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired,
+                IdPairSet& earlier_id_pairs, PairSteps& steps, text::CounterLine& unique,
                 std::int32_t i) {
   steps.ShowPercent(i);
   if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
   steps.ShowCounter(screen::layout::kStepCounterRow, i);
 
-  const search::DupePair& pair = search::PairEntry(i);
-  search::ReadUserRecord(pair.FirstRecord);
-  const std::int32_t id1 = UserRecord.UserId();
-  steps.ShowUser(screen::layout::kFirstUserRow, UserRecord.UserName());
-  search::ReadUserRecord(pair.SecondRecord);
-  const std::int32_t id2 = UserRecord.UserId();
-  steps.ShowUser(screen::layout::kSecondUserRow, UserRecord.UserName());
+  const search::DupePair& pair = search::PairEntry(run, i);
+  const run::UserView first = search::ReadUserRecord(run, pair.FirstRecord);
+  steps.ShowUser(screen::layout::kFirstUserRow, first.UserName());
+  const run::UserView second = search::ReadUserRecord(run, pair.SecondRecord);
+  steps.ShowUser(screen::layout::kSecondUserRow, second.UserName());
 
-  const bool repeats = EarlierIdPairs.Contains(id1, id2);
-  EarlierIdPairs.Insert(IdOfRecord(pair.FirstRecord), IdOfRecord(pair.SecondRecord));
+  const bool repeats = earlier_id_pairs.Contains(first.UserId(), second.UserId());
+  earlier_id_pairs.Insert(first.UserId(), second.UserId());
 
-  if (i == PhonePairCount + 1) {
-    PhoneUniqueCount = UniqueCount;
+  if (i == run.PhonePairCount + 1) {
+    run.PhoneUniqueCount = run.UniqueCount;
     WritePasswordSection(report, repeats);
   }
   if (repeats) return;
-  ++UniqueCount;
-  ShowUniqueCount(unique);
-  if (i <= PhonePairCount) UniquePairMarks.Mark(i);
-  WriteEntryLines(report, pair);
+  ++run.UniqueCount;
+  ShowUniqueCount(run, unique);
+  if (i <= run.PhonePairCount) run.UniquePairMarks.Mark(i);
+  WriteEntryLines(report, paired, pair);
 }
 
-void WriteTotals(TextFileWriter& report) {
+void WriteTotals(const run::Run& run, TextFileWriter& report) {
   using text::Decimal;
-  const std::int64_t users = search::UserCount;
-  const std::int64_t password_count = UniqueCount - PhoneUniqueCount;
+  const std::int64_t users = run.UserCount;
+  const std::int64_t password_count = run.UniqueCount - run.PhoneUniqueCount;
   const std::string of_base = "% of the total user base.";
   report.WriteLine(DoubleRule());
-  report.WriteLine("Exclusively For:  " + config::SysopName.str() + " of " + config::BbsName.str());
-  report.WriteLine("Duplicate Total:  " + Decimal(UniqueCount) + " out of " + Decimal(users) +
+  report.WriteLine("Exclusively For:  " + run.SysopName.str() + " of " + run.BbsName.str());
+  report.WriteLine("Duplicate Total:  " + Decimal(run.UniqueCount) + " out of " + Decimal(users) +
                    " users.");
-  report.WriteLine("Percentage Rate:  " + PercentOf(UniqueCount, users) + of_base);
-  report.WriteLine("Total Phone Num:  " + Decimal(PhoneUniqueCount) + " which is " +
-                   PercentOf(PhoneUniqueCount, users) + of_base);
+  report.WriteLine("Percentage Rate:  " + PercentOf(run.UniqueCount, users) + of_base);
+  report.WriteLine("Total Phone Num:  " + Decimal(run.PhoneUniqueCount) + " which is " +
+                   PercentOf(run.PhoneUniqueCount, users) + of_base);
   report.WriteLine("Total Passwords:  " + Decimal(password_count) + " which is " +
                    PercentOf(password_count, users) + of_base);
   report.WriteLine(kIdFootnote);
@@ -180,49 +146,38 @@ void WriteTotals(TextFileWriter& report) {
   report.WriteLine(DoubleRule());
 }
 
-void ResetWorkingState() {
-  UserIdOfRecord.clear();
-  EntryLineOfRecord.clear();
-  EarlierIdPairs.Clear();
-  UniqueCount = 0;
-  PhoneUniqueCount = 0;
-}
-
 }  // namespace
 
-void WriteDuplicateReport() {
-  ResetWorkingState();
-  UniquePairMarks.Reset(static_cast<std::size_t>(PairCount));
-  search::OpenUserDatabase();
-  ReadUserIds();
+void WriteDuplicateReport(run::Run& run) {
+  run.UniqueCount = 0;
+  run.PhoneUniqueCount = 0;
+  run.UniquePairMarks.Reset(static_cast<std::size_t>(run.PairCount));
+  search::OpenUserDatabase(run);
+  search::ReadUsers(run);
+  const PairedUsers paired = TakePairedUsers(run);
+  IdPairSet earlier_id_pairs;
+  earlier_id_pairs.Prepare(paired.ids);
 
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
-  TakeRunLock();
+  TakeRunLock(run);
   // Both files are looked at before the report replaces the one it had.
-  report.Replace(OpenRunFiles(), kReportFileName);
-  MakeCreatedStamp();
-  WriteHeader(report);
+  report.Replace(OpenRunFiles(run), kReportFileName);
+  MakeCreatedStamp(run);
+  WriteHeader(run, report);
   ShowSortingCaption();
 
-  PairSteps steps(PairCount, 0);
+  PairSteps steps(run.PairCount, 0);
   text::CounterLine unique{"           "};
   platform::TheConsole().KeyLoopBegins();
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
-  if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
-  WriteTotals(report);
+  for (std::int32_t i = 1; i <= run.PairCount; ++i) {
+    ReportPair(run, report, paired, earlier_id_pairs, steps, unique, i);
+  }
+  if (run.PairCount <= run.PhonePairCount) run.PhoneUniqueCount = run.UniqueCount;
+  WriteTotals(run, report);
 
   report.Close();
-  search::CloseUserDatabase();
-}
-
-void ResetReportState() {
-  UniquePairMarks.clear();
-  CreatedStamp = "";
-  GiveBackRunLock();
-  platform::ForgetKeptFiles();
-  platform::ForgetRunDirectory();
-  ResetWorkingState();
+  search::CloseUserDatabase(run);
 }
 
 }  // namespace zezirere::reports

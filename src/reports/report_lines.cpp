@@ -26,13 +26,13 @@ std::string TitleLine() {
   return (std::string(18, ' ') + screen::ProgramTitle()).substr(0, kLineWidth);
 }
 
-std::string EntryLine(const search::UserRecordBuffer& user) {
+std::string EntryLine(const run::UserView& user) {
   std::string line;
   AppendEntryLine(line, user);
   return line;
 }
 
-void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user) {
+void AppendEntryLine(std::string& out, const run::UserView& user) {
   text::AppendPadRight(out, user.UserName(), 21, 1);
   text::AppendPadLeft(out, user.VoicePhone(), 12);
   out += kGap;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/user_database.h"
+#include "run/user_table.h"
 
 namespace zezirere::reports {
 
@@ -26,9 +26,9 @@ std::string TitleLine();
 
 // One user's line of a listed pair: name, voice and data phone, masked password, security
 // level and ID.
-std::string EntryLine(const search::UserRecordBuffer& user);
+std::string EntryLine(const run::UserView& user);
 // The same line appended to out.
-void AppendEntryLine(std::string& out, const search::UserRecordBuffer& user);
+void AppendEntryLine(std::string& out, const run::UserView& user);
 
 // count as a percentage of total with one decimal, rounded half up; "0.0" when total is 0 or
 // less.

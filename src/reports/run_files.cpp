@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/files/descriptor_io.h"
-#include "search/user_database.h"
 
 namespace zezirere::reports {
 namespace {
@@ -20,16 +19,17 @@ platform::OwnFile OpenNumberFile() {
 
 }  // namespace
 
-platform::CreationLimit DatabaseLimit() {
-  return {search::UserFile.permissions(), search::UserFile.group()};
+platform::CreationLimit DatabaseLimit(const run::Run& run) {
+  return {run.UserFile.permissions(), run.UserFile.group()};
 }
 
-platform::HostFile OpenRunFiles() {
-  platform::OwnFile report = platform::OpenOwnFile(kReportFileName, platform::OwnAccess::kWrite,
-                                                   platform::WhenMissing::kCreate, DatabaseLimit());
+platform::HostFile OpenRunFiles(run::Run& run) {
+  platform::OwnFile report =
+      platform::OpenOwnFile(kReportFileName, platform::OwnAccess::kWrite,
+                            platform::WhenMissing::kCreate, DatabaseLimit(run));
   if (report.error != 0) platform::FailOnFile(report.error, "create", kReportFileName);
   try {
-    platform::KeepForLaterPhase(kNumberFileName, OpenNumberFile());
+    run.NumberFile = OpenNumberFile();
   } catch (...) {
     if (report.created) {
       report.file.Close();
@@ -40,10 +40,11 @@ platform::HostFile OpenRunFiles() {
   return std::move(report.file);
 }
 
-platform::OwnFile TakeNumberFile() {
-  std::optional<platform::OwnFile> kept = platform::TakeKeptFile(kNumberFileName);
-  if (kept) return std::move(*kept);
-  return OpenNumberFile();
+platform::OwnFile TakeNumberFile(run::Run& run) {
+  if (!run.NumberFile) return OpenNumberFile();
+  platform::OwnFile kept = std::move(*run.NumberFile);
+  run.NumberFile.reset();
+  return kept;
 }
 
 }  // namespace zezirere::reports

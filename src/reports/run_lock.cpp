@@ -15,8 +15,6 @@
 namespace zezirere::reports {
 namespace {
 
-platform::DirectoryLock RunLock;
-
 // On the caption line of the search, which the report blanks as soon as it begins.
 void ShowWaitingCaption() {
   screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
@@ -35,10 +33,10 @@ std::string CurrentDirectoryName() {
 
 }  // namespace
 
-void TakeRunLock() {
+void TakeRunLock(run::Run& run) {
   bool caption_shown = false;
   platform::TheConsole().KeyLoopBegins();
-  const auto outcome = RunLock.Take(platform::LockWaitFromEnvironment(), [&caption_shown] {
+  const auto outcome = run.RunLock.Take(platform::LockWaitFromEnvironment(), [&caption_shown] {
     if (!caption_shown) ShowWaitingCaption();
     caption_shown = true;
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
@@ -47,10 +45,6 @@ void TakeRunLock() {
     throw platform::DosError(platform::dos_code::kSharingViolation,
                              "lock " + CurrentDirectoryName());
   }
-}
-
-void GiveBackRunLock() {
-  RunLock.Release();
 }
 
 }  // namespace zezirere::reports

@@ -12,10 +12,10 @@
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
 #include "screen/progress_panel.h"
+#include "search/compared_values.h"
 #include "search/pair_table.h"
 #include "search/pass_values.h"
 #include "search/user_database.h"
-#include "search/user_values.h"
 #include "text/bounded_string.h"
 #include "text/counter_line.h"
 #include "text/string_helpers.h"
@@ -45,37 +45,36 @@ void WriteAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
   screen::WriteText(text);
 }
 
-void LoadPassValues(PassValues& values, const UserValues& users, Field field) {
+void LoadPassValues(const run::Run& run, PassValues& values, const ComparedValues& users,
+                    Field field) {
   values.Clear();
-  for (std::int32_t n = 1; n <= UserCount; ++n) values.Set(n, users.Stored(n, field));
+  for (std::int32_t n = 1; n <= run.UserCount; ++n) values.Set(n, users.Stored(n, field));
   values.GroupByValue();
 }
 
-void ShowMatch(text::CounterLine& pair_count, std::string_view earlier_name, std::int32_t j,
-               bool phone_pass) {
+void ShowMatch(const run::Run& run, text::CounterLine& pair_count, std::string_view earlier_name,
+               std::int32_t j, bool phone_pass) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
   screen::ShowPairUser(layout::kFirstUserRow, earlier_name, kSpacesAfterName);
-  ReadUserRecord(j);
-  screen::ShowPairUser(layout::kSecondUserRow, UserRecord.UserName(), kSpacesAfterName);
-  screen::ShowCount("Number of Pairs: ", pair_count.Show(PairCount));
+  screen::ShowPairUser(layout::kSecondUserRow, ReadUserRecord(run, j).UserName(), kSpacesAfterName);
+  screen::ShowCount("Number of Pairs: ", pair_count.Show(run.PairCount));
   screen::ParkCursor();
 }
 
-void CompareUsers(const PassValues& values, const UserValues& users, Field loaded,
-                  int pass_number) {
+void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues& users,
+                  Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
-  UserValues::WantedRoom wanted;
-  std::string earlier_name;
+  ComparedValues::WantedRoom wanted;
   // The words after the user's number are the same at every step.
   text::BoundedString<40> of_users{" of "};
-  of_users.Append(text::DecimalText(UserCount)).Append(" Users   ");
+  of_users.Append(text::DecimalText(run.UserCount)).Append(" Users   ");
   text::CounterLine counter{of_users};
   text::CounterLine pair_count{""};
   screen::PercentsShown percents;
   platform::TheConsole().KeyLoopBegins();
-  for (std::int32_t i = 1; i <= UserCount; ++i) {
-    const std::uint8_t percent = screen::Percentage(i, UserCount);
+  for (std::int32_t i = 1; i <= run.UserCount; ++i) {
+    const std::uint8_t percent = screen::Percentage(i, run.UserCount);
     percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
     if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
 
@@ -83,24 +82,22 @@ void CompareUsers(const PassValues& values, const UserValues& users, Field loade
 
     values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
     if (matches.empty()) continue;
-    // The earlier user's name, kept apart: showing a match reads the later user's record.
-    ReadUserRecord(i);
-    earlier_name = UserRecord.UserName();
+    const std::string_view earlier_name = ReadUserRecord(run, i).UserName();
     for (const std::int32_t j : matches) {
-      AppendPair(i, j);
-      ShowMatch(pair_count, earlier_name, j, phone_pass);
+      AppendPair(run, i, j);
+      ShowMatch(run, pair_count, earlier_name, j, phone_pass);
     }
   }
 }
 
 }  // namespace
 
-void RunDuplicateSearch() {
-  ResetPairTable();
-  OpenUserDatabase();
-  CheckDatabaseSize();
-  UserValues users;
-  users.Read();
+void RunDuplicateSearch(run::Run& run) {
+  OpenUserDatabase(run);
+  CheckDatabaseSize(run);
+  ReadUsers(run);
+  ComparedValues users;
+  users.Take(run);
   PassValues values;
   for (std::size_t p = 0; p < kPasses.size(); ++p) {
     const Pass& pass = kPasses[p];
@@ -109,12 +106,12 @@ void RunDuplicateSearch() {
     screen::SetColors(kBlue, kLightCyan);
     WriteAt(layout::kCaptionColumn, layout::kCaptionRow, pass.caption);
     screen::ParkCursor();
-    LoadPassValues(values, users, pass.loaded);
+    LoadPassValues(run, values, users, pass.loaded);
     screen::SetColors(kBlue, kWhite);
-    if (pass.loaded == Field::kPassword) MarkPhonePairsEnd();
-    CompareUsers(values, users, pass.loaded, static_cast<int>(p) + 1);
+    if (pass.loaded == Field::kPassword) MarkPhonePairsEnd(run);
+    CompareUsers(run, values, users, pass.loaded, static_cast<int>(p) + 1);
   }
-  CloseUserDatabase();
+  CloseUserDatabase(run);
 }
 
 }  // namespace zezirere::search

@@ -6,25 +6,15 @@
 
 namespace zezirere::search {
 
-std::vector<DupePair> PairTable;
-std::int32_t PairCount = 0;
-std::int32_t PhonePairCount = 0;
-
-void ResetPairTable() {
-  PairTable.clear();
-  PairCount = 0;
-  PhonePairCount = 0;
-}
-
-void AppendPair(std::int32_t first_record, std::int32_t second_record) {
+void AppendPair(run::Run& run, std::int32_t first_record, std::int32_t second_record) {
   // Only the search appends, and it refuses any database whose record numbers would not fit.
   static_assert(MaxDatabaseSize <= INT16_MAX);
-  PairTable.push_back(DupePair{first_record, second_record});
-  PairCount = static_cast<std::int32_t>(PairTable.size());
+  run.PairTable.push_back(DupePair{first_record, second_record});
+  run.PairCount = static_cast<std::int32_t>(run.PairTable.size());
 }
 
-void MarkPhonePairsEnd() {
-  PhonePairCount = PairCount;
+void MarkPhonePairsEnd(run::Run& run) {
+  run.PhonePairCount = run.PairCount;
 }
 
 }  // namespace zezirere::search

@@ -47,7 +47,8 @@ TEST(FindConfigDir, FourTriesOverTheDepths) {
     }
     tree.Enter(c.current);
     testing::StartTestConsole();
-    EXPECT_EQ(FindConfigDir(), c.expected) << "current directory " << c.current;
+    run::Run fresh_run;
+    EXPECT_EQ(FindConfigDir(fresh_run), c.expected) << "current directory " << c.current;
     EXPECT_EQ(testing::LineModeOutput(), "");
   }
 }
@@ -57,7 +58,8 @@ TEST(FindConfigDir, FileNameIsMatchedWithoutRegardToCase) {
   tree.WriteText("WC/makewild.dat", "x");
   tree.Enter("WC/DOOR");
   testing::StartTestConsole();
-  EXPECT_EQ(FindConfigDir(), "C:\\WC\\");
+  run::Run fresh_run;
+  EXPECT_EQ(FindConfigDir(fresh_run), "C:\\WC\\");
 }
 
 TEST(FindConfigDir, CurrentDirectoryOutsideEveryDriveFindsNothing) {
@@ -66,7 +68,8 @@ TEST(FindConfigDir, CurrentDirectoryOutsideEveryDriveFindsNothing) {
   DosTree other;  // now drive C: is the other tree
   tree.Enter("WC");
   testing::StartTestConsole();
-  EXPECT_EQ(FindConfigDir(), std::nullopt);
+  run::Run fresh_run;
+  EXPECT_EQ(FindConfigDir(fresh_run), std::nullopt);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "bbs_records.h"
 #include "config/configuration.h"
-#include "driver/run.h"
 #include "platform/files/dos_error.h"
 #include "support/dos_tree.h"
 #include "support/test_console.h"
@@ -18,12 +17,12 @@ using testing::DosTree;
 class ReadConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    driver::ResetRunState();
     testing::StartTestConsole();
     tree_.Enter("WC/ZEZIRERE");
-    HomeDir = "C:\\WC\\";
+    run_.HomeDir = "C:\\WC\\";
   }
   DosTree tree_;
+  run::Run run_;
 };
 
 TEST_F(ReadConfigTest, TakesTheThreeStringsOfTheFirstRecord) {
@@ -31,10 +30,10 @@ TEST_F(ReadConfigTest, TakesTheThreeStringsOfTheFirstRecord) {
   const std::vector<std::uint8_t> second = tools::ConfigRecord("Other", "Other", "D:\\");
   bytes.insert(bytes.end(), second.begin(), second.end());
   tree_.WriteFile("WC/MAKEWILD.DAT", bytes);
-  ReadConfig();
-  EXPECT_EQ(SysopName.view(), "Sam Sysop");
-  EXPECT_EQ(BbsName.view(), "The Board");
-  EXPECT_EQ(DataPath.view(), "C:\\WC\\DATA\\");
+  ReadConfig(run_);
+  EXPECT_EQ(run_.SysopName.view(), "Sam Sysop");
+  EXPECT_EQ(run_.BbsName.view(), "The Board");
+  EXPECT_EQ(run_.DataPath.view(), "C:\\WC\\DATA\\");
 }
 
 TEST_F(ReadConfigTest, LongValuesAreCutToTheirMaximum) {
@@ -43,23 +42,23 @@ TEST_F(ReadConfigTest, LongValuesAreCutToTheirMaximum) {
   bytes[kBbsNameOffset] = 31;
   bytes[kDataPathOffset] = 50;
   tree_.WriteFile("WC/MAKEWILD.DAT", bytes);
-  ReadConfig();
-  EXPECT_EQ(SysopName.length(), 25u);
-  EXPECT_EQ(BbsName.length(), 30u);
-  EXPECT_EQ(DataPath.view(), std::string(40, 'x'));  // the 40 characters from offset 199
+  ReadConfig(run_);
+  EXPECT_EQ(run_.SysopName.length(), 25u);
+  EXPECT_EQ(run_.BbsName.length(), 30u);
+  EXPECT_EQ(run_.DataPath.view(), std::string(40, 'x'));  // the 40 characters from offset 199
 }
 
 TEST_F(ReadConfigTest, ExactlyOneRecordIsEnoughAndOneByteLessIsError100) {
   std::vector<std::uint8_t> bytes = tools::ConfigRecord("S", "B", "C:\\");
   ASSERT_EQ(bytes.size(), kConfigRecordSize);
   tree_.WriteFile("WC/MAKEWILD.DAT", bytes);
-  ReadConfig();
-  EXPECT_EQ(DataPath.view(), "C:\\");
+  ReadConfig(run_);
+  EXPECT_EQ(run_.DataPath.view(), "C:\\");
 
   bytes.pop_back();
   tree_.WriteFile("WC/MAKEWILD.DAT", bytes);
   try {
-    ReadConfig();
+    ReadConfig(run_);
     FAIL() << "a short record must end the run";
   } catch (const platform::DosError& error) {
     EXPECT_EQ(error.code(), 100);
@@ -68,9 +67,9 @@ TEST_F(ReadConfigTest, ExactlyOneRecordIsEnoughAndOneByteLessIsError100) {
 }
 
 TEST_F(ReadConfigTest, NothingIsReadWhenTheProbeFails) {
-  DataPath = "KEPT";
-  ReadConfig();
-  EXPECT_EQ(DataPath.view(), "KEPT");
+  run_.DataPath = "KEPT";
+  ReadConfig(run_);
+  EXPECT_EQ(run_.DataPath.view(), "KEPT");
 }
 
 }  // namespace

@@ -54,23 +54,25 @@ class DatabaseCutShort : public reports::fixture::PhaseTest {
 
 TEST_F(DatabaseCutShort, BeforeTheReportEndsItWith100BeforeTheReportIsCreated) {
   StartBbs(FourPairs());
-  search::RunDuplicateSearch();
-  ASSERT_EQ(search::PairCount, 4);
+  search::RunDuplicateSearch(run());
+  ASSERT_EQ(run().PairCount, 4);
   CutTo(4);
 
   std::string place;
-  EXPECT_EQ(ErrorOf(reports::WriteDuplicateReport, &place), platform::dos_code::kDiskReadError);
+  EXPECT_EQ(ErrorOf([this] { reports::WriteDuplicateReport(run()); }, &place),
+            platform::dos_code::kDiskReadError);
   EXPECT_EQ(place, "read C:\\WC\\DATA\\allusers.dat");
   EXPECT_FALSE(tree_.Exists("WC/ZEZIRERE/zezirere.log"));
 }
 
 TEST_F(DatabaseCutShort, BeforeTheNumberFileEndsItWith100AfterTheLinesOfTheRecordsLeft) {
   StartBbs(FourPairs());
-  search::RunDuplicateSearch();
-  reports::WriteDuplicateReport();
+  search::RunDuplicateSearch(run());
+  reports::WriteDuplicateReport(run());
   CutTo(4);
 
-  EXPECT_EQ(ErrorOf(reports::UpdateDuplicateNumberFile), platform::dos_code::kDiskReadError);
+  EXPECT_EQ(ErrorOf([this] { reports::UpdateDuplicateNumberFile(run()); }),
+            platform::dos_code::kDiskReadError);
   const auto line = [](int k) {
     return "555-333-000" + std::to_string(k) + "     User " + std::to_string(2 * k - 1) +
            std::string(15, ' ') + " Duped with     User " + std::to_string(2 * k) + "\r\n";

@@ -87,28 +87,32 @@ TEST(RecordFile, CountsWholeRecordsAndShortReadsAre100) {
   DosTree tree;
   tree.WriteText("F.DAT", std::string(25, 'r'));
   tree.Enter("");
-  for (const std::size_t cache : {std::size_t{0}, std::size_t{1000}}) {
-    RecordFile file;
-    file.Open("f.dat", 10, cache);
-    EXPECT_EQ(file.RecordCount(), 2);
-    std::uint8_t record[10];
-    file.Seek(1);
-    file.Read(record);
+  RecordFile file;
+  file.Open("f.dat", 10);
+  EXPECT_EQ(file.RecordCount(), 2);
+  std::uint8_t record[10];
+  file.Seek(1);
+  file.Read(record);
+  const auto expect_100 = [](const std::function<void()>& read) {
     try {
-      file.Read(record);  // record 2 holds only 5 bytes
+      read();
       FAIL();
     } catch (const DosError& error) {
       EXPECT_EQ(error.code(), 100);
       EXPECT_EQ(error.place(), "read C:\\f.dat");
     }
-    file.Close();
-    EXPECT_THROW(file.Read(record), DosError);
-  }
+  };
+  expect_100([&] { file.Read(record); });  // record 2 holds only 5 bytes
+  std::uint8_t two[20];
+  expect_100([&] { file.ReadRecords(1, two); });
+  EXPECT_EQ(file.bytes_read(), 10u) << "nothing is read of a run of records that is not there";
+  file.Close();
+  EXPECT_THROW(file.Read(record), DosError);
 }
 
-// A held copy serves the next open only while the file is the one it was read from, unchanged:
-// a file rewritten, replaced, grown or cut short between two opens is read anew.
-TEST(RecordFile, ReopeningReadsAFileThatChangedSinceTheLastOpen) {
+// The identity of a file tells every change between two opens: a file rewritten, replaced,
+// grown or cut short is another file; an unchanged one is the same.
+TEST(RecordFile, TheIdentityChangesWithTheFile) {
   DosTree tree;
   tree.Enter("");
   const std::string path = tree.HostPath("F.DAT");
@@ -119,119 +123,57 @@ TEST(RecordFile, ReopeningReadsAFileThatChangedSinceTheLastOpen) {
   const struct {
     const char* change;
     std::function<void()> apply;
-    std::string expected;  // the records as the second open reads them
+    bool same;
   } cases[] = {
-      {"unchanged", [] {}, "aaaaabbbbb"},
+      {"unchanged", [] {}, true},
       {"same size, new time",
        [&] {
          tree.WriteText("F.DAT", "xxxxxyyyyy");
          stamp(7);
        },
-       "xxxxxyyyyy"},
+       false},
       {"replaced by another file",
        [&] {
          tree.WriteText("G.DAT", "zzzzzwwwww");
          std::filesystem::rename(tree.HostPath("G.DAT"), path);
          stamp(0);
        },
-       "zzzzzwwwww"},
-      {"grown", [&] { tree.WriteText("F.DAT", "aaaaabbbbbccccc"); }, "aaaaabbbbbccccc"},
-      {"cut short", [&] { std::filesystem::resize_file(path, 5); }, "aaaaa"},
+       false},
+      {"grown", [&] { tree.WriteText("F.DAT", "aaaaabbbbbccccc"); }, false},
+      {"cut short", [&] { std::filesystem::resize_file(path, 5); }, false},
   };
   for (const auto& c : cases) {
     tree.WriteText("F.DAT", "aaaaabbbbb");
     stamp(0);
     RecordFile file;
-    file.Open("f.dat", 5, 100);
+    file.Open("f.dat", 5);
+    const RecordFile::Identity first = file.identity();
     file.Close();
     c.apply();
-    file.Open("f.dat", 5, 100);
-    std::string seen;
-    for (std::int64_t n = 0; n < file.RecordCount(); ++n) {
-      std::uint8_t record[5];
-      file.Seek(n);
-      const std::span<const std::uint8_t> got = file.ReadHeld(record);
-      seen.append(reinterpret_cast<const char*>(got.data()), got.size());
-    }
-    EXPECT_EQ(seen, c.expected) << c.change;
+    file.Open("f.dat", 5);
+    EXPECT_EQ(file.identity() == first, c.same) << c.change;
     file.Close();
   }
 }
 
-// A file is held whole whatever its size, read a chunk at a time: a file grown past the copy's
-// room gets new memory, a smaller one reuses it.
-TEST(RecordFile, HeldCopiesOfAnySizeHoldEveryRecord) {
+// Runs of records are read whole, in one piece or many, from any record on.
+TEST(RecordFile, RunsOfRecordsReadAsTheFileHoldsThem) {
   DosTree tree;
   tree.Enter("");
   constexpr std::size_t kRecord = 733;
   RecordFile file;
-  for (const std::size_t records : {3, 4000, 9000, 5}) {
-    std::string bytes(records * kRecord, '\0');
+  for (const std::size_t records : {3, 4000, 9000}) {
+    std::vector<std::uint8_t> bytes(records * kRecord);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<char>((i * 7 + records) % 251);
-    }
-    tree.WriteText("F.DAT", bytes);
-    file.Open("f.dat", kRecord, std::size_t{64} << 20);
-    ASSERT_EQ(file.RecordCount(), static_cast<std::int64_t>(records));
-    std::string seen;
-    for (std::size_t n = 0; n < records; ++n) {
-      std::uint8_t record[kRecord];
-      file.Seek(static_cast<std::int64_t>(n));
-      const std::span<const std::uint8_t> got = file.ReadHeld(record);
-      seen.append(reinterpret_cast<const char*>(got.data()), got.size());
-    }
-    EXPECT_TRUE(seen == bytes) << records << " records";
-    file.Close();
-  }
-}
-
-// A reach the record's first byte gives, the reader's way of saying how far it reads; more
-// than the record is the whole record.
-std::size_t ReachOfFirstByte(std::span<const std::uint8_t> record) {
-  return record[0];
-}
-
-std::size_t ReachOfSecondByte(std::span<const std::uint8_t> record) {
-  return record[1];
-}
-
-// A held record is its first bytes up to its reach, whatever chunks the file is read in: short
-// records, records that fill several chunks, and one record larger than a chunk. Read hands
-// out the same bytes with zeros after them. The same file opened with another reach is cut
-// anew.
-TEST(RecordFile, HeldRecordsAreCutAtTheirReach) {
-  DosTree tree;
-  tree.Enter("");
-  const struct {
-    std::size_t record_size;
-    std::size_t records;
-  } cases[] = {{5, 7}, {733, 900}, {300 << 10, 3}};
-  for (const auto& c : cases) {
-    std::vector<std::uint8_t> bytes(c.record_size * c.records + 2);  // and a partial record
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>((i * 31 + i / 7) % 251);
+      bytes[i] = static_cast<std::uint8_t>((i * 7 + records) % 251);
     }
     tree.WriteFile("F.DAT", bytes);
-    RecordFile file;
-    for (const RecordReach reach : {&ReachOfFirstByte, &ReachOfSecondByte}) {
-      file.Open("f.dat", c.record_size, std::size_t{64} << 20, reach);
-      ASSERT_EQ(file.RecordCount(), static_cast<std::int64_t>(c.records));
-      for (std::size_t n = 0; n < c.records; ++n) {
-        const std::span<const std::uint8_t> whole(bytes.data() + n * c.record_size, c.record_size);
-        const std::size_t length = std::min(reach(whole), c.record_size);
-        std::vector<std::uint8_t> record(c.record_size, 0xee);
-        file.Seek(static_cast<std::int64_t>(n));
-        const std::span<const std::uint8_t> held = file.ReadHeld(record);
-        ASSERT_TRUE(std::ranges::equal(held, whole.first(length)))
-            << c.record_size << "-byte record " << n;
-        file.Seek(static_cast<std::int64_t>(n));
-        file.Read(record);
-        std::vector<std::uint8_t> expected(whole.begin(), whole.begin() + length);
-        expected.resize(c.record_size, 0);
-        ASSERT_EQ(record, expected) << c.record_size << "-byte record " << n;
-      }
-      file.Close();
-    }
+    file.Open("f.dat", kRecord);
+    ASSERT_EQ(file.RecordCount(), static_cast<std::int64_t>(records));
+    std::vector<std::uint8_t> seen(bytes.size() - kRecord);
+    file.ReadRecords(1, seen);
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), bytes.begin() + kRecord)) << records;
+    file.Close();
   }
 }
 

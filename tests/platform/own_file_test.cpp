@@ -84,25 +84,6 @@ TEST(OwnFile, RemovingACreatedFileLeavesAnotherUnderItsName) {
   EXPECT_FALSE(tree.Exists("HERE/again.txt"));
 }
 
-// A file kept by one phase is the next phase's, once.
-TEST(OwnFile, AKeptFileIsTakenOnce) {
-  DosTree tree;
-  tree.Enter("HERE");
-  OwnFile made = Open("kept.txt");
-  const int fd = made.file.fd();
-  KeepForLaterPhase("kept.txt", std::move(made));
-
-  std::optional<OwnFile> taken = TakeKeptFile("KEPT.TXT");
-  ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->file.fd(), fd);
-  EXPECT_FALSE(TakeKeptFile("kept.txt"));
-
-  KeepForLaterPhase("absent.txt", Open("absent.txt", WhenMissing::kLeaveAbsent));
-  taken = TakeKeptFile("absent.txt");
-  ASSERT_TRUE(taken);
-  EXPECT_FALSE(taken->file.is_open());
-}
-
 // A reader of a file the caller holds stops where it is told, and takes a mark before that for a
 // character of its line.
 TEST(OwnFile, ReadingAHeldFileToItsAppendPoint) {

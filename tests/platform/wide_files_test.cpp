@@ -68,7 +68,8 @@ TEST(WideFiles, TheCreatedLineOfARunAfter2038) {
   // Monday, 31 December 2040, 01:02:03 UTC.
   const DateTime when = LocalDateTime(2240524800 + 3723);
   SetClockForTesting([&] { return when; });
-  reports::MakeCreatedStamp();
+  run::Run run;
+  reports::MakeCreatedStamp(run);
   SetClockForTesting({});
   if (zone) {
     ::setenv("TZ", saved.c_str(), 1);
@@ -76,7 +77,7 @@ TEST(WideFiles, TheCreatedLineOfARunAfter2038) {
     ::unsetenv("TZ");
   }
   ::tzset();
-  EXPECT_EQ(reports::CreatedStamp.view(), "Created Monday, 12/31/2040 at 01:02:03");
+  EXPECT_EQ(run.CreatedStamp.view(), "Created Monday, 12/31/2040 at 01:02:03");
 }
 
 }  // namespace

@@ -26,14 +26,15 @@ TEST(CanOpenFile, SilentResults) {
   tree.WriteText("WC/FILE.DAT", "x");
   tree.Enter("WC");
   testing::StartTestConsole();
+  ProbeMemory memory;
   int code = -1;
-  EXPECT_FALSE(CanOpenFile("", &code));
-  EXPECT_TRUE(CanOpenFile("file.dat", &code));
+  EXPECT_FALSE(CanOpenFile(memory, "", &code));
+  EXPECT_TRUE(CanOpenFile(memory, "file.dat", &code));
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(CanOpenFile("C:\\wc\\FILE.DAT"));
-  EXPECT_FALSE(CanOpenFile("MISSING.DAT", &code));
+  EXPECT_TRUE(CanOpenFile(memory, "C:\\wc\\FILE.DAT"));
+  EXPECT_FALSE(CanOpenFile(memory, "MISSING.DAT", &code));
   EXPECT_EQ(code, 2);
-  EXPECT_FALSE(CanOpenFile("C:\\NODIR\\FILE.DAT", &code));
+  EXPECT_FALSE(CanOpenFile(memory, "C:\\NODIR\\FILE.DAT", &code));
   EXPECT_EQ(code, 3);
   EXPECT_EQ(testing::LineModeOutput(), "");
 }
@@ -43,8 +44,9 @@ TEST(CanOpenFile, DirectoryIsAccessDeniedWithItsLine) {
   tree.MakeDirectory("WC/SUB");
   tree.Enter("WC");
   testing::StartTestConsole();
+  ProbeMemory memory;
   int code = 0;
-  EXPECT_FALSE(CanOpenFile("SUB", &code));
+  EXPECT_FALSE(CanOpenFile(memory, "SUB", &code));
   EXPECT_EQ(code, 5);
   EXPECT_EQ(testing::LineModeOutput(), "File access denied\n");
 }
@@ -54,8 +56,9 @@ TEST(CanOpenFile, TenThousandProbesLeaveNoDescriptorOpen) {
   tree.WriteText("WC/FILE.DAT", "x");
   tree.Enter("WC");
   testing::StartTestConsole();
+  ProbeMemory memory;
   const int before = OpenDescriptors();
-  for (int i = 0; i < 10000; ++i) ASSERT_TRUE(CanOpenFile("FILE.DAT"));
+  for (int i = 0; i < 10000; ++i) ASSERT_TRUE(CanOpenFile(memory, "FILE.DAT"));
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
@@ -65,12 +68,13 @@ TEST(CanOpenFile, ThisProcesssOwnHoldsNeverCount) {
   tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
   tree.Enter("WC/DATA");
   testing::StartTestConsole();
+  ProbeMemory memory;
   const int fd = ::open(tree.HostPath("WC/DATA/ALLUSERS.DAT").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   struct flock lock {};
   lock.l_type = F_WRLCK;
   ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
-  EXPECT_TRUE(CanOpenFile("allusers.dat"));
+  EXPECT_TRUE(CanOpenFile(memory, "allusers.dat"));
   ::close(fd);
   EXPECT_EQ(testing::LineModeOutput(), "");
 }
@@ -82,8 +86,8 @@ TEST(CanOpenFile, AProbedRecordFileIsLeftUnlocked) {
   tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
   tree.Enter("WC/DATA");
   testing::StartTestConsole();
-  ResetProbeState();
-  ASSERT_TRUE(CanOpenFile("allusers.dat"));
+  ProbeMemory memory;
+  ASSERT_TRUE(CanOpenFile(memory, "allusers.dat"));
   const int node = ::open(tree.HostPath("WC/DATA/ALLUSERS.DAT").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(node, 0);
   EXPECT_EQ(::flock(node, LOCK_EX | LOCK_NB), 0);
@@ -97,14 +101,14 @@ TEST(CanOpenFile, ARecordFileIsLookedAtOnceInARun) {
   tree.WriteText("WC/MAKEWILD.DAT", std::string(4561, 'x'));
   tree.Enter("WC");
   testing::StartTestConsole();
-  ResetProbeState();
-  ASSERT_TRUE(CanOpenFile("MAKEWILD.DAT"));
+  ProbeMemory memory;
+  ASSERT_TRUE(CanOpenFile(memory, "MAKEWILD.DAT"));
   const testing::FileHolder node(tree.HostPath("WC/MAKEWILD.DAT"), testing::Hold::kReadsAndWrites);
-  EXPECT_TRUE(CanOpenFile("C:\\WC\\Makewild.dat"));
+  EXPECT_TRUE(CanOpenFile(memory, "C:\\WC\\Makewild.dat"));
   EXPECT_EQ(testing::LineModeOutput(), "");
-  ResetProbeState();
+  ProbeMemory next_run;
   int code = 0;
-  EXPECT_FALSE(CanOpenFile("makewild.dat", &code));
+  EXPECT_FALSE(CanOpenFile(next_run, "makewild.dat", &code));
   EXPECT_EQ(code, 5);
   EXPECT_EQ(testing::LineModeOutput(), "File access denied\n");
 }
@@ -115,8 +119,9 @@ TEST(CanOpenFile, OtherFilesHeldElsewhereStillOpen) {
   tree.WriteText("WC/FILE.DAT", "x");
   tree.Enter("WC");
   testing::StartTestConsole();
+  ProbeMemory memory;
   const testing::FileHolder holder(tree.HostPath("WC/FILE.DAT"), testing::Hold::kReadsAndWrites);
-  EXPECT_TRUE(CanOpenFile("FILE.DAT"));
+  EXPECT_TRUE(CanOpenFile(memory, "FILE.DAT"));
   EXPECT_EQ(testing::LineModeOutput(), "");
 }
 

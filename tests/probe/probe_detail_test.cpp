@@ -78,11 +78,11 @@ TEST_P(ProbeDetailOf, NamesTheHolderAndHowItHoldsTheFile) {
   tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
   tree.Enter("WC/DATA");
   testing::StartTestConsole();
-  ResetProbeState();
+  ProbeMemory memory;
   const testing::FileHolder node(tree.HostPath("WC/DATA/ALLUSERS.DAT"), param.hold, 733, shape);
 
   ProbeDetail detail;
-  EXPECT_EQ(CanOpenFile("allusers.dat", detail), param.hows.empty());
+  EXPECT_EQ(CanOpenFile(memory, "allusers.dat", detail), param.hows.empty());
   EXPECT_EQ(detail.code, param.hows.empty() ? 0 : 5);
   std::vector<std::string> hows;
   for (const platform::FileHolder& holder : detail.holders) {
@@ -114,15 +114,16 @@ TEST(ProbeDetail, TheCodeIsTheOneTheOtherFormGives) {
   tree.WriteText("WC/FILE.DAT", "x");
   tree.Enter("WC");
   testing::StartTestConsole();
+  ProbeMemory memory;
   ProbeDetail detail;
   detail.holders.push_back({1, "left", "over"});
   int code = -1;
-  EXPECT_FALSE(CanOpenFile("MISSING.DAT", detail));
-  EXPECT_FALSE(CanOpenFile("MISSING.DAT", &code));
+  EXPECT_FALSE(CanOpenFile(memory, "MISSING.DAT", detail));
+  EXPECT_FALSE(CanOpenFile(memory, "MISSING.DAT", &code));
   EXPECT_EQ(detail.code, code);
   EXPECT_EQ(detail.code, 2);
   EXPECT_TRUE(detail.holders.empty());
-  EXPECT_TRUE(CanOpenFile("FILE.DAT", detail));
+  EXPECT_TRUE(CanOpenFile(memory, "FILE.DAT", detail));
   EXPECT_EQ(detail.code, 0);
 }
 

@@ -48,8 +48,8 @@ class NumberFile : public fixture::PhaseTest {
   // The report, then the number file, as the run calls them.
   void RunBothPhases(const Pairs& phone, const Pairs& password = {}) {
     FillPairTable(phone, password);
-    WriteDuplicateReport();
-    UpdateDuplicateNumberFile();
+    WriteDuplicateReport(run());
+    UpdateDuplicateNumberFile(run());
   }
 };
 
@@ -59,7 +59,7 @@ TEST_F(NumberFile, CreatingRunWritesTheDescriptionBlockAndEachNewNumber) {
   RunBothPhases(fixture::PhonePairTable(), {{2, 3}});
 
   EXPECT_EQ(Dup(), Golden("phone_pairs.dup"));
-  EXPECT_FALSE(search::UserFile.is_open());
+  EXPECT_FALSE(run().UserFile.is_open());
 }
 
 TEST_F(NumberFile, CreatingRunWithoutPairsWritesTheDescriptionBlockAlone) {
@@ -318,7 +318,7 @@ TEST_F(NumberFile, ExistingEntryThatCannotBeOpenedIsARuntimeErrorBeforeTheReport
   FillPairTable({{1, 2}});
 
   try {
-    WriteDuplicateReport();
+    WriteDuplicateReport(run());
     FAIL() << "no run-time error";
   } catch (const platform::DosError& error) {
     EXPECT_EQ(error.code(), 5);
@@ -341,9 +341,9 @@ class NumberFileScreen : public NumberFile {
     StartRecordedBbs(users);
     if (file_exists) WriteDup("");
     FillPairTable({{1, 2}, {3, 4}, {5, 6}});
-    WriteDuplicateReport();
+    WriteDuplicateReport(run());
     record_.Clear();
-    UpdateDuplicateNumberFile();
+    UpdateDuplicateNumberFile(run());
   }
 };
 
@@ -393,11 +393,11 @@ TEST_F(NumberFileScreen, FileCounterCountsTheLinesWritten) {
 TEST_F(NumberFileScreen, NoPhonePairsShowOnlyTheFileCounter) {
   StartRecordedBbs({Named("Kit", 1), Named("Lou", 2)});
   FillPairTable({}, {{1, 2}});
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
   const std::string row10 = ::zezirere::testing::RowText(Screen(), 10);
   record_.Clear();
 
-  UpdateDuplicateNumberFile();
+  UpdateDuplicateNumberFile(run());
 
   using ::zezirere::testing::RowText;
   const platform::ScreenModel& before = record_.before_status_box;

@@ -40,12 +40,12 @@ TEST_P(ReportGolden, WritesTheReportAndMarksTheListedPhonePairs) {
   StartBbs(c.users);
   FillPairTable(c.phone, c.password);
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   EXPECT_EQ(Log(), Golden(c.golden));
-  EXPECT_EQ(UniquePairMarks, c.marks);
-  EXPECT_EQ(CreatedStamp.view(), fixture::kFixedStamp);
-  EXPECT_FALSE(search::UserFile.is_open());
+  EXPECT_EQ(run().UniquePairMarks, c.marks);
+  EXPECT_EQ(run().CreatedStamp.view(), fixture::kFixedStamp);
+  EXPECT_FALSE(run().UserFile.is_open());
 }
 
 const Users kTwoUsers = {{"Carol", "MODEM", 1, "555-100-0001", "", "", "10"},
@@ -99,6 +99,7 @@ TEST(ReportPercent, DividesFirstAndRoundsHalfUpAtOneDecimal) {
 }
 
 TEST(CreatedStamp, NamesTheDayAndPadsOnlyTheTime) {
+  run::Run run;
   const struct {
     platform::DateTime when;
     const char* stamp;
@@ -111,8 +112,8 @@ TEST(CreatedStamp, NamesTheDayAndPadsOnlyTheTime) {
   };
   for (const auto& c : cases) {
     platform::SetClockForTesting([&] { return c.when; });
-    MakeCreatedStamp();
-    EXPECT_EQ(CreatedStamp.view(), c.stamp);
+    MakeCreatedStamp(run);
+    EXPECT_EQ(run.CreatedStamp.view(), c.stamp);
   }
   platform::SetClockForTesting({});
   EXPECT_EQ(TwoDigits(0), "00");
@@ -143,7 +144,7 @@ TEST_F(Report, OneListedPairOfSixteenUsersIs6Point3Percent) {
   StartBbs(users);
   FillPairTable({{3, 9}, {3, 9}});
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   EXPECT_EQ(Totals(), (std::vector<std::string>{
                           "Duplicate Total:  1 out of 16 users.",
@@ -157,7 +158,7 @@ TEST_F(Report, NoUsersGiveZeroPercentages) {
   StartBbs({});
   FillPairTable({});
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   EXPECT_EQ(Totals(), (std::vector<std::string>{
                           "Duplicate Total:  0 out of 0 users.",
@@ -172,9 +173,9 @@ TEST_F(Report, ComparesIdsAsFull32BitValues) {
   StartBbs({Named("A", 5), Named("B", 65541), Named("C", 7), Named("D", -5), Named("E", 65543)});
   FillPairTable({{1, 3}, {2, 3}, {1, 5}, {4, 3}, {2, 5}, {1, 3}});
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
-  EXPECT_EQ(UniquePairMarks, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(run().UniquePairMarks, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 0}));
 }
 
 // The repeat test must find exactly what a walk back over all earlier pairs finds.
@@ -191,7 +192,7 @@ TEST_F(Report, RepeatTestAgreesWithTheWalkOverEarlierPairs) {
   StartBbs(users);
   FillPairTable(phone, password);
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   std::vector<std::int32_t> expected;
   Pairs all = phone;
@@ -209,7 +210,7 @@ TEST_F(Report, RepeatTestAgreesWithTheWalkOverEarlierPairs) {
     if (!repeats) ++listed;
     expected.push_back(!repeats && i < phone.size() ? static_cast<std::int32_t>(i + 1) : 0);
   }
-  EXPECT_EQ(UniquePairMarks, expected);
+  EXPECT_EQ(run().UniquePairMarks, expected);
   EXPECT_NE(Log().find("Duplicate Total:  " + std::to_string(listed) + " out of 12 users."),
             std::string::npos);
 }
@@ -219,7 +220,7 @@ TEST_F(Report, ShowsItsProgressInTheMainBox) {
   FillPairTable({{1, 2}, {1, 3}, {1, 2}});
   record_.Clear();
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   using ::zezirere::testing::RowText;
   const platform::ScreenModel& screen = Screen();
@@ -241,7 +242,7 @@ TEST_F(Report, NoPairsLeaveTheSortingCaption) {
   StartBbs(fixture::PhonePairUsers());
   FillPairTable({});
 
-  WriteDuplicateReport();
+  WriteDuplicateReport(run());
 
   EXPECT_EQ(::zezirere::testing::RowText(Screen(), 18, 26, 56), "     Sorting data...           ");
   EXPECT_EQ(Screen().At(26, 18).attribute, 0x1B);
@@ -253,7 +254,7 @@ TEST_F(Report, KeyEndsTheRunAndKeepsTheLinesWritten) {
   FillPairTable({{1, 2}, {4, 5}, {5, 6}});
 
   try {
-    WriteDuplicateReport();
+    WriteDuplicateReport(run());
     FAIL() << "the key did not end the report";
   } catch (const platform::ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, 0);
@@ -262,7 +263,7 @@ TEST_F(Report, KeyEndsTheRunAndKeepsTheLinesWritten) {
   const std::string golden = Golden("phone_pairs.log");
   const std::size_t first_pair_end = golden.find("\r\n\r\n", golden.find("Bob Brown")) + 4;
   EXPECT_EQ(Log(), golden.substr(0, first_pair_end));
-  EXPECT_EQ(UniquePairMarks, (std::vector<std::int32_t>{1, 0, 0}));
+  EXPECT_EQ(run().UniquePairMarks, (std::vector<std::int32_t>{1, 0, 0}));
   EXPECT_EQ(::zezirere::testing::RowText(Screen(), 10, 25, 53), " The KORV DAZIdava Rodavedo! ");
 }
 
@@ -272,7 +273,7 @@ TEST_F(Report, ReportThatCannotBeCreatedIsARuntimeError) {
   FillPairTable({{1, 2}});
 
   try {
-    WriteDuplicateReport();
+    WriteDuplicateReport(run());
     FAIL() << "no run-time error";
   } catch (const platform::DosError& error) {
     EXPECT_EQ(error.code(), 5);

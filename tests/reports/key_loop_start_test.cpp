@@ -59,7 +59,7 @@ class KeyLoopStart : public fixture::PhaseTest, public ::testing::WithParamInter
 TEST_P(KeyLoopStart, KeyTypedAheadEndsTheLoopAtItsFirstStep) {
   const LoopCase& c = GetParam();
   tree_.WriteBbs(fixture::PhonePairUsers());
-  config::DataPath = "C:\\WC\\DATA\\";
+  run().DataPath = "C:\\WC\\DATA\\";
   locking::HeldLock other_run(tree_.HostPath("WC/ZEZIRERE"));
   auto scripted = std::make_unique<ScriptedKeys>(c.key_from_test);
   const ScriptedKeys& keys = *scripted;
@@ -73,7 +73,7 @@ TEST_P(KeyLoopStart, KeyTypedAheadEndsTheLoopAtItsFirstStep) {
 
   int exit_code = -1;
   try {
-    WriteDuplicateReport();
+    WriteDuplicateReport(run());
   } catch (const platform::ProgramEnd& end) {
     exit_code = end.exit_code;
   }

@@ -14,11 +14,11 @@
 
 #include "bbs_records.h"
 #include "config/configuration.h"
-#include "driver/run.h"
 #include "platform/process/clock.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/display.h"
 #include "reports/duplicate_report.h"
+#include "run/run.h"
 #include "screen/main_screen.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -113,46 +113,37 @@ class RecordingDisplay : public platform::Display {
 
 class PhaseTest : public ::testing::Test {
  protected:
-  PhaseTest() {
-    driver::ResetRunState();
-    search::ResetPairTable();
-    search::ResetUserDatabase();
-    ResetReportState();
-    platform::SetClockForTesting(FixedTime);
-  }
-  ~PhaseTest() override {
-    platform::SetClockForTesting({});
-    search::ResetUserDatabase();
-    search::ResetPairTable();
-    ResetReportState();
-  }
+  PhaseTest() { platform::SetClockForTesting(FixedTime); }
+  ~PhaseTest() override { platform::SetClockForTesting({}); }
 
   // The BBS holding users, its configuration as read, and the main screen drawn. A key is
   // waiting from the given key test on (0: never).
   void StartBbs(const Users& users, long key_from_test = 0) {
+    run_ = std::make_unique<run::Run>();
     tree_.WriteBbs(users);
-    config::DataPath = "C:\\WC\\DATA\\";
-    config::SysopName = "Sam Sysop";
-    config::BbsName = "The Test Board";
+    run().DataPath = "C:\\WC\\DATA\\";
+    run().SysopName = "Sam Sysop";
+    run().BbsName = "The Test Board";
     ::zezirere::testing::StartTestConsole(key_from_test);
     screen::DrawMainScreen();
   }
 
   // As StartBbs, but the screen is recorded as it changes.
   void StartRecordedBbs(const Users& users) {
+    run_ = std::make_unique<run::Run>();
     tree_.WriteBbs(users);
-    config::DataPath = "C:\\WC\\DATA\\";
+    run().DataPath = "C:\\WC\\DATA\\";
     platform::TheConsole().StartWith(std::make_unique<RecordingDisplay>(record_),
                                      std::make_unique<::zezirere::testing::ScriptedKeys>());
     screen::DrawMainScreen();
   }
 
   // The pair table as the search would leave it: the phone pairs, then the password pairs.
-  static void FillPairTable(const Pairs& phone, const Pairs& password = {}) {
-    search::ResetPairTable();
-    for (const auto& [first, second] : phone) search::AppendPair(first, second);
-    search::MarkPhonePairsEnd();
-    for (const auto& [first, second] : password) search::AppendPair(first, second);
+  void FillPairTable(const Pairs& phone, const Pairs& password = {}) {
+    run().PairTable.clear();
+    for (const auto& [first, second] : phone) search::AppendPair(run(), first, second);
+    search::MarkPhonePairsEnd(run());
+    for (const auto& [first, second] : password) search::AppendPair(run(), first, second);
   }
 
   std::string Log() const { return tree_.ReadFile("WC/ZEZIRERE/zezirere.log"); }
@@ -163,7 +154,11 @@ class PhaseTest : public ::testing::Test {
 
   const platform::ScreenModel& Screen() const { return platform::TheConsole().screen(); }
 
+  // A fresh run for every start: one test may run the phases on many boards.
+  run::Run& run() { return *run_; }
+
   ::zezirere::testing::DosTree tree_;
+  std::unique_ptr<run::Run> run_ = std::make_unique<run::Run>();
   ScreenRecord record_;
 };
 

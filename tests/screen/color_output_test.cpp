@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run.h"
 #include "platform/terminal/console.h"
 #include "support/test_console.h"
 
@@ -34,7 +33,6 @@ class ColorCodedText : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ColorCodedText, WritesTheCharactersInTheColoursItsCodesSet) {
   const ScanCase& scan = GetParam();
-  driver::ResetRunState();
   testing::StartTestConsole();
   platform::Console& console = platform::TheConsole();
   console.ClearScreen();

@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "driver/run.h"
 #include "platform/terminal/console.h"
 #include "reports/pair_display.h"
 #include "screen/color_output.h"
@@ -66,7 +65,6 @@ TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
   for (const bool memo : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (memo ? ", by the memo" : ", by the plain call"));
-      driver::ResetRunState();
       testing::StartTestConsole();
       DrawMainScreen();
       PercentsShown shown;
@@ -108,7 +106,6 @@ TEST(PairUsersDrawnAgain, EndAsTheFirstCallWhetherTheRowChangedOrNot) {
       {"second user of a pair", 13, 34, "Bob"},
   };
   for (const auto& c : cases) {
-    driver::ResetRunState();
     testing::StartTestConsole();
     DrawMainScreen();
     reports::PairSteps steps(10, 0);

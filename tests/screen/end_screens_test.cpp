@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run.h"
 #include "platform/files/dos_error.h"
 #include "platform/terminal/console.h"
 #include "screen/main_screen.h"
@@ -32,7 +31,6 @@ std::string Picture(const std::string& name) {
 }
 
 TEST(StatusBox, StandsOverTheMainBoxWithItsButtonAndShadows) {
-  driver::ResetRunState();
   testing::StartTestConsole();
   platform::Console& console = platform::TheConsole();
   DrawMainScreen();
@@ -61,7 +59,6 @@ class EndScreens : public ::testing::TestWithParam<EndScreen> {};
 // Both end on a cleared screen that shows only their lines, the cursor at the start of row 22.
 TEST_P(EndScreens, ShowTheirLinesOnAClearedScreen) {
   const EndScreen& end = GetParam();
-  driver::ResetRunState();
   const testing::ScriptedKeys& keys = testing::StartTestConsole(1);
   platform::Console& console = platform::TheConsole();
   DrawMainScreen();

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run.h"
 #include "platform/terminal/console.h"
 #include "support/test_console.h"
 #include "text/string_helpers.h"
@@ -31,10 +30,7 @@ std::string MainScreenPicture() {
 
 class MainScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    driver::ResetRunState();
-    testing::StartTestConsole();
-  }
+  void SetUp() override { testing::StartTestConsole(); }
   platform::Console& console = platform::TheConsole();
 };
 

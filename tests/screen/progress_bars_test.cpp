@@ -6,7 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "driver/run.h"
 #include "platform/terminal/console.h"
 #include "screen/main_screen.h"
 #include "support/test_console.h"
@@ -17,7 +16,6 @@ namespace {
 class OnMainScreen {
  protected:
   OnMainScreen() {
-    driver::ResetRunState();
     testing::StartTestConsole();
     DrawMainScreen();
   }

@@ -29,14 +29,14 @@ TEST_F(DatabaseFileTest, SearchesTheLargestDatabaseAllowed) {
   users[3997].password = users[1999].password;
   const ::zezirere::testing::ScriptedKeys& keys = Start(tools::UserDatabase(users));
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
-  EXPECT_EQ(UserCount, 3999);
-  EXPECT_EQ(PairTable, (Pairs{{1, 3999}, {2000, 3998}}));
-  EXPECT_EQ(PhonePairCount, 1);
+  EXPECT_EQ(run().UserCount, 3999);
+  EXPECT_EQ(run().PairTable, (Pairs{{1, 3999}, {2000, 3998}}));
+  EXPECT_EQ(run().PhonePairCount, 1);
   EXPECT_EQ(keys.tests(), 4 * 3999) << "one key test per earlier user and pass";
   EXPECT_EQ(Row(10, 31, 51), "3999 of 3999 Users   ");
-  EXPECT_FALSE(UserFile.is_open());
+  EXPECT_FALSE(run().UserFile.is_open());
 }
 
 TEST_F(DatabaseFileTest, RefusesTooManyUsersWithBothMessagesThenTheTitle) {
@@ -55,7 +55,7 @@ TEST_F(DatabaseFileTest, RefusesTooManyUsersWithBothMessagesThenTheTitle) {
     std::filesystem::resize_file(tree_.HostPath("WC/DATA/ALLUSERS.DAT"),
                                  c.records * tools::kUserRecordSize);
 
-    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 1);
+    EXPECT_EQ(EndCodeOf([this] { RunDuplicateSearch(run()); }), 1);
 
     ASSERT_EQ(history.waits.size(), 1u);
     const platform::ScreenModel& refusal = history.waits[0];
@@ -74,7 +74,7 @@ TEST_F(DatabaseFileTest, RefusesTooManyUsersWithBothMessagesThenTheTitle) {
     EXPECT_EQ(Row(10, 25, 53), " The KORV DAZIdava Rodavedo! ");
     EXPECT_EQ(Screen().At(25, 10).attribute, 0x0A);
     EXPECT_EQ(Screen().cursor_row(), 22);
-    EXPECT_EQ(PairCount, 0);
+    EXPECT_EQ(run().PairCount, 0);
   }
 }
 
@@ -84,10 +84,10 @@ TEST_F(DatabaseFileTest, PartialLastRecordIsNotAUser) {
   database.pop_back();  // user 3 is one byte short
   Start(database);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
-  EXPECT_EQ(UserCount, 2);
-  EXPECT_EQ(PairTable, (Pairs{{1, 2}}));
+  EXPECT_EQ(run().UserCount, 2);
+  EXPECT_EQ(run().PairTable, (Pairs{{1, 2}}));
   EXPECT_EQ(Row(10, 31, 45), "2 of 2 Users   ");
 }
 
@@ -106,13 +106,13 @@ TEST_F(DatabaseFileTest, FilesWithoutUsersShowTheCaptionsAndReturn) {
     fixture::ScreenHistory history;
     const ::zezirere::testing::ScriptedKeys& keys = Start(c.bytes, 0, &history);
 
-    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), -1) << "returns normally";
+    EXPECT_EQ(EndCodeOf([this] { RunDuplicateSearch(run()); }), -1) << "returns normally";
 
-    EXPECT_EQ(UserCount, c.user_count);
-    EXPECT_EQ(PairCount, 0);
-    EXPECT_EQ(PhonePairCount, 0);
+    EXPECT_EQ(run().UserCount, c.user_count);
+    EXPECT_EQ(run().PairCount, 0);
+    EXPECT_EQ(run().PhonePairCount, 0);
     EXPECT_EQ(keys.tests(), 0);
-    EXPECT_FALSE(UserFile.is_open());
+    EXPECT_FALSE(run().UserFile.is_open());
     EXPECT_EQ(history.lines[19], (std::vector<std::string>{
                                      "[1B]Checking against Phone Numbers...  ",
                                      "[1B] Checking against Data Numbers...   ",
@@ -132,25 +132,25 @@ TEST_F(DatabaseFileTest, FilesWithoutUsersShowTheCaptionsAndReturn) {
   }
 }
 
-// Each phase opens the database again; the last record read stays in UserRecord until the next
-// read, also when the new open finds the file changed and reads it anew.
-TEST_F(DatabaseFileTest, TheLastRecordReadOutlivesAFileReadAnewByTheNextOpen) {
+// Each phase opens the database again: the users are those of the file as that open finds it.
+TEST_F(DatabaseFileTest, AFileChangedSinceTheLastOpenIsReadAnew) {
   Users users = DistinctUsers(3);
   Start(tools::UserDatabase(users));
-  OpenUserDatabase();
-  ReadUserRecord(2);
-  CloseUserDatabase();
+  OpenUserDatabase(run());
+  ReadUsers(run());
+  EXPECT_EQ(ReadUserRecord(run(), 2).UserName(), "N2");
+  CloseUserDatabase(run());
 
   users[1].name = "Someone Else Entirely";
   tree_.WriteFile("WC/DATA/ALLUSERS.DAT", tools::UserDatabase(users));
   std::filesystem::last_write_time(
       tree_.HostPath("WC/DATA/ALLUSERS.DAT"),
       std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
-  OpenUserDatabase();
-  EXPECT_EQ(UserRecord.UserName(), DistinctUsers(3)[1].name) << "before the next read";
-  ReadUserRecord(2);
-  EXPECT_EQ(UserRecord.UserName(), "Someone Else Entirely") << "the file as it is now";
-  CloseUserDatabase();
+  OpenUserDatabase(run());
+  ReadUsers(run());
+  EXPECT_EQ(ReadUserRecord(run(), 2).UserName(), "Someone Else Entirely")
+      << "the file as it is now";
+  CloseUserDatabase(run());
 }
 
 }  // namespace

@@ -94,10 +94,10 @@ TEST_F(EquivalenceTest, IndexedSearchRecordsWhatTheNestedLoopRecords) {
     const Outcome expected = NestedLoop(users);
 
     Start(tools::UserDatabase(users));
-    RunDuplicateSearch();
-    ASSERT_EQ(PairTable, expected.pairs);
-    ASSERT_EQ(PairCount, static_cast<std::int32_t>(expected.pairs.size()));
-    ASSERT_EQ(PhonePairCount, expected.phone_pairs);
+    RunDuplicateSearch(run());
+    ASSERT_EQ(run().PairTable, expected.pairs);
+    ASSERT_EQ(run().PairCount, static_cast<std::int32_t>(expected.pairs.size()));
+    ASSERT_EQ(run().PhonePairCount, expected.phone_pairs);
 
     // The screen shows the last match and the total.
     if (expected.pairs.empty()) continue;
@@ -106,9 +106,9 @@ TEST_F(EquivalenceTest, IndexedSearchRecordsWhatTheNestedLoopRecords) {
     const std::string second_name = users[static_cast<std::size_t>(last.SecondRecord - 1)].name;
     EXPECT_EQ(Row(12, 31, 30 + static_cast<int>(first_name.size())), first_name);
     EXPECT_EQ(Row(13, 31, 30 + static_cast<int>(second_name.size())), second_name);
-    EXPECT_EQ(
-        Row(18, 31, 47) + Row(18, 48, 47 + static_cast<int>(std::to_string(PairCount).size())),
-        "Number of Pairs: " + std::to_string(PairCount));
+    EXPECT_EQ(Row(18, 31, 47) +
+                  Row(18, 48, 47 + static_cast<int>(std::to_string(run().PairCount).size())),
+              "Number of Pairs: " + std::to_string(run().PairCount));
   }
 }
 

@@ -100,9 +100,9 @@ TEST_F(PassCasesTest, EachPassFindsExactlyItsPairs) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(SearchByPass(c.users), c.expected);
     const auto& e = c.expected;
-    EXPECT_EQ(PhonePairCount,
+    EXPECT_EQ(run().PhonePairCount,
               static_cast<std::int32_t>(e.voice.size() + e.data.size() + e.fax.size()));
-    EXPECT_FALSE(UserFile.is_open());
+    EXPECT_FALSE(run().UserFile.is_open());
   }
 }
 

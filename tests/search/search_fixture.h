@@ -15,11 +15,11 @@
 
 #include "bbs_records.h"
 #include "config/configuration.h"
-#include "driver/run.h"
 #include "platform/files/dos_error.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/display.h"
+#include "run/run.h"
 #include "screen/main_screen.h"
 #include "search/duplicate_search.h"
 #include "search/pair_table.h"
@@ -93,7 +93,7 @@ struct ScreenHistory {
 
 class HistoryDisplay : public platform::Display {
  public:
-  explicit HistoryDisplay(ScreenHistory& history) : history_(history) {}
+  HistoryDisplay(ScreenHistory& history, const run::Run& run) : history_(history), searched_(run) {}
   void WriteLineMode(std::string_view) override {}
   void LineModeLineEnd() override {}
   void ShowBeforeWait(const platform::ScreenModel& screen) override {
@@ -109,7 +109,7 @@ class HistoryDisplay : public platform::Display {
     for (const int row : {10, 12, 13, 18, 19}) {
       const bool caption = row == 19;
       if (Note(history_.lines[row], Painted(screen, row, caption ? 25 : 31, 73)) && caption) {
-        history_.pairs_at_caption.push_back(PairCount);
+        history_.pairs_at_caption.push_back(searched_.PairCount);
       }
     }
     Note(history_.pass_bar, BarNumber(screen, 15));
@@ -125,6 +125,7 @@ class HistoryDisplay : public platform::Display {
   }
 
   ScreenHistory& history_;
+  const run::Run& searched_;
 };
 
 // The pairs of each pass, cut out of the pair table at the moments its caption appeared.
@@ -171,16 +172,6 @@ inline int EndCodeOf(const std::function<void()>& call) {
 
 class SearchTest : public ::testing::Test {
  protected:
-  SearchTest() {
-    driver::ResetRunState();
-    ResetPairTable();
-    ResetUserDatabase();
-  }
-  ~SearchTest() override {
-    ResetUserDatabase();
-    ResetPairTable();
-  }
-
   // allusers.dat holds exactly these bytes. A key is waiting from the given key test on
   // (0: never); the keyboard is asked at every key test unless a pace is given. With a history
   // the screen is followed as it changes.
@@ -191,14 +182,15 @@ class SearchTest : public ::testing::Test {
     tree_.WriteFile("WC/MAKEWILD.DAT", tools::ConfigRecord("Sam", "Board", "C:\\WC\\DATA\\"));
     tree_.WriteFile("WC/DATA/ALLUSERS.DAT", database);
     tree_.Enter("WC/ZEZIRERE");
-    config::DataPath = "C:\\WC\\DATA\\";
+    run_ = std::make_unique<run::Run>();
+    run().DataPath = "C:\\WC\\DATA\\";
     ::zezirere::testing::ScriptedKeys* keys = nullptr;
     if (history == nullptr) {
       keys = &::zezirere::testing::StartTestConsole(key_from_test, pace);
     } else {
       auto scripted = std::make_unique<::zezirere::testing::ScriptedKeys>(key_from_test);
       keys = scripted.get();
-      platform::TheConsole().StartWith(std::make_unique<HistoryDisplay>(*history),
+      platform::TheConsole().StartWith(std::make_unique<HistoryDisplay>(*history, run()),
                                        std::move(scripted), nullptr, pace);
     }
     screen::DrawMainScreen();
@@ -209,17 +201,17 @@ class SearchTest : public ::testing::Test {
   PassPairs SearchByPass(const Users& users) {
     history_ = {};
     Start(tools::UserDatabase(users), 0, &history_);
-    RunDuplicateSearch();
+    RunDuplicateSearch(run());
     EXPECT_EQ(history_.pairs_at_caption.size(), 4u);
-    EXPECT_EQ(PairCount, static_cast<std::int32_t>(PairTable.size()));
+    EXPECT_EQ(run().PairCount, static_cast<std::int32_t>(run().PairTable.size()));
     if (history_.pairs_at_caption.size() != 4) return {};
     EXPECT_EQ(history_.pairs_at_caption[0], 0);
-    EXPECT_EQ(PhonePairCount, history_.pairs_at_caption[3]);
-    const auto cut = [](std::int32_t from, std::int32_t to) {
-      return Pairs(PairTable.begin() + from, PairTable.begin() + to);
+    EXPECT_EQ(run().PhonePairCount, history_.pairs_at_caption[3]);
+    const auto cut = [this](std::int32_t from, std::int32_t to) {
+      return Pairs(run().PairTable.begin() + from, run().PairTable.begin() + to);
     };
     const std::vector<std::int32_t>& at = history_.pairs_at_caption;
-    return {cut(at[0], at[1]), cut(at[1], at[2]), cut(at[2], at[3]), cut(at[3], PairCount)};
+    return {cut(at[0], at[1]), cut(at[1], at[2]), cut(at[2], at[3]), cut(at[3], run().PairCount)};
   }
 
   const platform::ScreenModel& Screen() const { return platform::TheConsole().screen(); }
@@ -227,7 +219,11 @@ class SearchTest : public ::testing::Test {
     return ::zezirere::testing::RowText(Screen(), row, first, last);
   }
 
+  // A fresh run for every start: one test may search many databases.
+  run::Run& run() { return *run_; }
+
   ::zezirere::testing::DosTree tree_;
+  std::unique_ptr<run::Run> run_ = std::make_unique<run::Run>();
   ScreenHistory history_;
 };
 

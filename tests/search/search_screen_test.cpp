@@ -21,9 +21,9 @@ TEST_F(SearchScreenTest, OneUserRunsEveryPassToTheEnd) {
   fixture::ScreenHistory history;
   Start(tools::UserDatabase({User("Only One", "555", "555", "555", "pw")}), 0, &history);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
-  EXPECT_EQ(PairCount, 0);
+  EXPECT_EQ(run().PairCount, 0);
   const std::string loading = " Loading Data...           ";
   const std::string counter = "1 of 1 Users   ";
   // The counter is one character shorter than " Loading Data...": the last dot stays, in light
@@ -58,7 +58,7 @@ TEST_F(SearchScreenTest, CounterShowsEveryUserNumberAcrossMoreDigits) {
   fixture::ScreenHistory history;
   Start(tools::UserDatabase(DistinctUsers(101)), 0, &history);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
   // Each pass: its loading line, then one counter line per user, the number growing from one to
   // three digits.
@@ -78,7 +78,7 @@ TEST_F(SearchScreenTest, PhoneMatchShowsBothNamesAndTheTotal) {
   Start(tools::UserDatabase({User("Alice Andersen", "555-1"), User("Bob Brown", "555-1")}), 0,
         &history);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
   EXPECT_EQ(history.lines[12], (Lines{"[1B]Alice Andersen" + k15Blanks}));
   EXPECT_EQ(history.lines[13], (Lines{"[1B]Bob Brown" + k15Blanks}));
@@ -93,7 +93,7 @@ TEST_F(SearchScreenTest, PasswordMatchIsShownInWhite) {
   Start(tools::UserDatabase({User("Carl", "1", "", "", "same"), User("Dora", "2", "", "", "same")}),
         0, &history);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
   EXPECT_EQ(history.lines[12], (Lines{"[1F]Carl" + k15Blanks}));
   EXPECT_EQ(history.lines[13], (Lines{"[1F]Dora" + k15Blanks}));
@@ -105,7 +105,7 @@ TEST_F(SearchScreenTest, RunningTotalCountsOnOverThePasses) {
   Start(tools::UserDatabase({User("A", "1", "2", "", "p"), User("B", "1", "2", "", "p")}), 0,
         &history);
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
   EXPECT_EQ(history.lines[18], (Lines{"[1B]Number of Pairs: [1F]1", "[1B]Number of Pairs: [1F]2",
                                       "[1F]Number of Pairs: 3"}));
@@ -116,11 +116,11 @@ TEST_F(SearchScreenTest, HundredUsersSharingOneVoiceNumber) {
   for (tools::UserFields& user : users) user.voice = "555-0100";
   Start(tools::UserDatabase(users));
 
-  RunDuplicateSearch();
+  RunDuplicateSearch(run());
 
-  EXPECT_EQ(PairCount, 4950);
-  EXPECT_EQ(PhonePairCount, 4950);
-  EXPECT_EQ(PairTable, fixture::AllPairsOf(1, 100));
+  EXPECT_EQ(run().PairCount, 4950);
+  EXPECT_EQ(run().PhonePairCount, 4950);
+  EXPECT_EQ(run().PairTable, fixture::AllPairsOf(1, 100));
   EXPECT_EQ(fixture::Painted(Screen(), 18, 31, 73), "[1B]Number of Pairs: [1F]4950");
   EXPECT_EQ(fixture::Painted(Screen(), 12, 31, 73), "[1B]N99" + k15Blanks);
   EXPECT_EQ(fixture::Painted(Screen(), 13, 31, 73), "[1B]N100" + k15Blanks);
@@ -159,10 +159,10 @@ TEST_F(SearchScreenTest, WaitingKeyEndsTheRunAtTheNextKeyTest) {
     const ::zezirere::testing::ScriptedKeys& keys =
         Start(tools::UserDatabase(users), c.key_from_test, &history, c.pace);
 
-    EXPECT_EQ(EndCodeOf(RunDuplicateSearch), 0);
+    EXPECT_EQ(EndCodeOf([this] { RunDuplicateSearch(run()); }), 0);
 
     EXPECT_EQ(keys.tests(), c.key_from_test);
-    EXPECT_EQ(PairCount, c.pairs_recorded);
+    EXPECT_EQ(run().PairCount, c.pairs_recorded);
     ASSERT_FALSE(history.lines[10].empty());
     EXPECT_EQ(history.lines[10].back(), c.last_row_10);
     EXPECT_EQ(Row(10, 25, 53), " The KORV DAZIdava Rodavedo! ");
@@ -177,10 +177,10 @@ TEST_F(SearchScreenTest, KeyAfterTheLastKeyTestIsNotNoticed) {
   const ::zezirere::testing::ScriptedKeys& keys =
       Start(tools::UserDatabase({User("A", "1"), User("B", "1"), User("C", "1")}), 13);
 
-  EXPECT_EQ(EndCodeOf(RunDuplicateSearch), -1);
+  EXPECT_EQ(EndCodeOf([this] { RunDuplicateSearch(run()); }), -1);
 
   EXPECT_EQ(keys.tests(), 12);
-  EXPECT_EQ(PairCount, 3);
+  EXPECT_EQ(run().PairCount, 3);
   EXPECT_EQ(Row(19, 25, 60), "   Checking against Passwords...    ");
 }
 
@@ -189,10 +189,10 @@ TEST_F(SearchScreenTest, ClockStandingStillAsksOnlyAtTheFirstStepOfEachPass) {
       Start(tools::UserDatabase({User("A", "1"), User("B", "1"), User("C", "1")}), 5, nullptr,
             ::zezirere::testing::FirstStepsOnly());
 
-  EXPECT_EQ(EndCodeOf(RunDuplicateSearch), -1);
+  EXPECT_EQ(EndCodeOf([this] { RunDuplicateSearch(run()); }), -1);
 
   EXPECT_EQ(keys.tests(), 4);
-  EXPECT_EQ(PairCount, 3);
+  EXPECT_EQ(run().PairCount, 3);
 }
 
 }  // namespace

@@ -191,11 +191,6 @@ bool IsPlainName(std::string_view name) {
   return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos;
 }
 
-std::vector<std::pair<std::string, OwnFile>>& KeptFiles() {
-  static std::vector<std::pair<std::string, OwnFile>> kept;
-  return kept;
-}
-
 }  // namespace
 
 OwnFile OpenOwnFile(std::string_view name, OwnAccess access, WhenMissing missing,
@@ -236,26 +231,6 @@ void RemoveCreatedFile(const EntryIdentity& entry) {
   const EntryIdentity now = IdentityOf(entry.name, info);
   if (now.device != entry.device || now.inode != entry.inode) return;
   ::unlinkat(directory.fd(), entry.name.c_str(), 0);
-}
-
-void KeepForLaterPhase(std::string_view name, OwnFile file) {
-  [[maybe_unused]] std::optional<OwnFile> earlier = TakeKeptFile(name);
-  KeptFiles().emplace_back(std::string(name), std::move(file));
-}
-
-std::optional<OwnFile> TakeKeptFile(std::string_view name) {
-  auto& kept = KeptFiles();
-  for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (!SameDosName(it->first, name)) continue;
-    OwnFile file = std::move(it->second);
-    kept.erase(it);
-    return file;
-  }
-  return std::nullopt;
-}
-
-void ForgetKeptFiles() {
-  KeptFiles().clear();
 }
 
 }  // namespace zezirere::platform

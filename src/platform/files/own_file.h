@@ -50,11 +50,4 @@ OwnFile OpenOwnFile(std::string_view name, OwnAccess access, WhenMissing missing
 // Removes the file the run created, when the directory's entry is still that file.
 void RemoveCreatedFile(const EntryIdentity& entry);
 
-// A file opened and checked by one phase of the run for a later one, or its absence; by name.
-void KeepForLaterPhase(std::string_view name, OwnFile file);
-// The file kept for name, taken; none when nothing was kept.
-std::optional<OwnFile> TakeKeptFile(std::string_view name);
-// Closes the files kept and forgets them (a run that ends early, tests).
-void ForgetKeptFiles();
-
 }  // namespace zezirere::platform

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/held_records.h"
 #include "platform/files/host_file.h"
 
 namespace zezirere::platform {
@@ -15,13 +14,8 @@ namespace zezirere::platform {
 // DosError with the operation and the file's DOS name.
 class RecordFile {
  public:
-  // Opens the file for reading. When it is no larger than cache_limit bytes its whole records are
-  // held in memory, as a disk cache would hold them, each as far as `reach` (null: whole); reads
-  // then cost no system call. The copy is kept after Close: opening the same file again while it
-  // is unchanged (device, inode, size, modification and change times) reads nothing, any change
-  // reads it anew.
-  void Open(std::string_view dos_name, std::size_t record_size, std::size_t cache_limit = 0,
-            RecordReach reach = nullptr);
+  // Opens the file for reading.
+  void Open(std::string_view dos_name, std::size_t record_size);
   void Close();
   bool is_open() const { return file_.is_open(); }
   // The permission bits of the file as it was opened.
@@ -32,15 +26,13 @@ class RecordFile {
   // The number of whole records; a trailing partial record is not counted.
   std::int64_t RecordCount() const;
   void Seek(std::int64_t record);
-  // Reads the record at the current position into `into` (record_size bytes) and moves on; of a
-  // held record, the bytes past its reach read as zeros. Less than a whole record is code 100.
+  // Reads the record at the current position into `into` (record_size bytes) and moves on. Less
+  // than a whole record is code 100.
   void Read(std::span<std::uint8_t> into);
-  // Read, without the copy when the file is held in memory: the bytes are handed out where they
-  // lie, as far as the record's reach, valid until the next Open. Otherwise the whole record is
-  // read into `into`, which is returned.
-  std::span<const std::uint8_t> ReadHeld(std::span<std::uint8_t> into);
+  // Reads the records from `first` on into `into`, a whole number of records, all of them or
+  // code 100.
+  void ReadRecords(std::int64_t first, std::span<std::uint8_t> into);
 
- private:
   // What tells one state of a file from another without reading it.
   struct Identity {
     std::uint64_t device = 0;
@@ -50,9 +42,14 @@ class RecordFile {
     std::int64_t changed_ns = 0;
     friend bool operator==(const Identity&, const Identity&) = default;
   };
+  // The state of the file as it was opened.
+  const Identity& identity() const { return identity_; }
+  const std::string& dos_name() const { return dos_name_; }
+  // Every byte read from the host through this object, over all its opens.
+  std::uint64_t bytes_read() const { return bytes_read_; }
 
+ private:
   void ReadFromHost(std::span<std::uint8_t> into, std::int64_t offset);
-  void Hold(const Identity& identity);
   // The byte offset of the record at the current position, checked: less than a whole record
   // left is code 100.
   std::int64_t NextRecordOffset() const;
@@ -64,12 +61,8 @@ class RecordFile {
   unsigned permissions_ = 0;
   unsigned group_ = 0;
   std::int64_t position_ = 0;
-  RecordReach reach_ = nullptr;
-  bool cached_ = false;
-
-  // Kept from one open to the next: each phase of a run opens the same file again.
-  HeldRecords held_;
-  Identity cached_identity_;  // the state of the file that held_ holds; size -1: none
+  Identity identity_;
+  std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace zezirere::platform

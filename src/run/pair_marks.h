@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <vector>
 
-namespace zezirere::reports {
+namespace zezirere::run {
 
 // A table whose entry i holds either i or 0: one bit an entry says all, 62 KB at half a
 // million pairs. Indexed from 0 like the list it stands for: entry i is [i - 1].
@@ -29,4 +29,4 @@ class PairMarks {
   std::size_t size_ = 0;
 };
 
-}  // namespace zezirere::reports
+}  // namespace zezirere::run

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "run/run.h"
 #include "search/pass_values.h"
 
 namespace zezirere::search {
@@ -12,17 +13,17 @@ namespace zezirere::search {
 // The fields the passes compare, in the order of the passes.
 enum class Field { kVoice, kData, kFax, kPassword };
 
-// Every user's four compared values, read from the records once for all four passes: each as
-// the key a pass stores (its first 14 characters), and whether the user looks for it among the
-// later users (not empty and at most 14 characters, as a longer value equals no stored one).
-class UserValues {
+// Every user's four compared values, taken from the run's users once for all four passes: each
+// as the key a pass stores (its first 14 characters), and whether the user looks for it among
+// the later users (not empty and at most 14 characters, as a longer value equals no stored one).
+class ComparedValues {
  public:
   using Key = PassValues::Key;
   // Room for the values one user looks for.
   using WantedRoom = std::array<Key, 3>;
 
-  // Reads users 1 to UserCount from the user database.
-  void Read();
+  // Users 1 to UserCount of the run.
+  void Take(const run::Run& run);
 
   const Key& Stored(std::int32_t n, Field field) const {
     return users_[static_cast<std::size_t>(n)].stored[static_cast<std::size_t>(field)];

@@ -1,4 +1,4 @@
-#include "search/user_values.h"
+#include "search/compared_values.h"
 
 #include <string_view>
 
@@ -11,7 +11,7 @@ constexpr std::array<Field, 4> kFields = {Field::kVoice, Field::kData, Field::kF
                                           Field::kPassword};
 constexpr std::array<Field, 3> kPhoneFields = {Field::kVoice, Field::kData, Field::kFax};
 
-std::string_view FieldOf(const UserRecordBuffer& record, Field field) {
+std::string_view FieldOf(const run::UserView& record, Field field) {
   switch (field) {
     case Field::kVoice:
       return record.VoicePhone();
@@ -31,21 +31,21 @@ std::uint8_t BitOf(Field field) {
 
 }  // namespace
 
-void UserValues::Read() {
-  users_.assign(static_cast<std::size_t>(UserCount > 0 ? UserCount : 0) + 1, User{});
-  for (std::int32_t n = 1; n <= UserCount; ++n) {
-    ReadUserRecord(n);
+void ComparedValues::Take(const run::Run& run) {
+  users_.assign(static_cast<std::size_t>(run.UserCount > 0 ? run.UserCount : 0) + 1, User{});
+  for (std::int32_t n = 1; n <= run.UserCount; ++n) {
+    const run::UserView record = ReadUserRecord(run, n);
     User& user = users_[static_cast<std::size_t>(n)];
     for (const Field field : kFields) {
-      const std::string_view value = FieldOf(UserRecord, field);
+      const std::string_view value = FieldOf(record, field);
       user.stored[static_cast<std::size_t>(field)] = Key::Of(value);
       if (!value.empty() && value.size() <= PassValues::MaxValueLength) user.wanted |= BitOf(field);
     }
   }
 }
 
-std::span<const UserValues::Key> UserValues::Wanted(std::int32_t n, Field loaded,
-                                                    WantedRoom& room) const {
+std::span<const ComparedValues::Key> ComparedValues::Wanted(std::int32_t n, Field loaded,
+                                                            WantedRoom& room) const {
   const User& user = users_[static_cast<std::size_t>(n)];
   std::size_t count = 0;
   const auto take = [&](Field field) {

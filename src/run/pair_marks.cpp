@@ -1,8 +1,8 @@
-#include "reports/pair_marks.h"
+#include "run/pair_marks.h"
 
 #include <ostream>
 
-namespace zezirere::reports {
+namespace zezirere::run {
 
 void PairMarks::Reset(std::size_t count) {
   bits_.assign((count + 63) / 64, 0);
@@ -33,4 +33,4 @@ void PrintTo(const PairMarks& marks, std::ostream* out) {
   *out << " }";
 }
 
-}  // namespace zezirere::reports
+}  // namespace zezirere::run
