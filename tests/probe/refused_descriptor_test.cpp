@@ -126,13 +126,13 @@ TEST(RefusedDescriptor, TheProbeNamesTheNodeAndSawEveryProcess) {
   tree.WriteText(kDatabase, std::string(733 * 3, 'x'));
   tree.Enter("WC/DATA");
   testing::StartTestConsole();
-  ResetProbeState();
+  ProbeMemory memory;
   const NodeWithFuseFile node(mount.FilePath(), tree.HostPath(kDatabase),
                               DatabaseOpen::kForWriting);
   ASSERT_EQ(WhyNotRefusedAlone(node), "");
 
   ProbeDetail detail;
-  EXPECT_FALSE(CanOpenFile("allusers.dat", detail));
+  EXPECT_FALSE(CanOpenFile(memory, "allusers.dat", detail));
   EXPECT_EQ(detail.code, 5);
   ASSERT_EQ(detail.holders.size(), 1u);
   EXPECT_EQ(detail.holders[0].pid, node.pid());
