@@ -26,6 +26,7 @@
 #include "fuzz_tree.h"
 #include "number_file_lines.h"
 #include "platform/files/dos_error.h"
+#include "platform/process/program_end.h"
 #include "quiet_console.h"
 #include "reports/duplicate_report.h"
 

@@ -7,6 +7,7 @@
 #include "config/configuration.h"
 #include "driver/refusal_notes.h"
 #include "platform/files/dos_error.h"
+#include "platform/process/program_end.h"
 #include "platform/process/out_of_memory.h"
 #include "platform/process/standard_streams.h"
 #include "platform/terminal/closing_notes.h"

@@ -40,7 +40,7 @@ constexpr std::array<Pass, 4> kPasses = {{
 
 constexpr std::size_t kSpacesAfterName = 15;
 
-void WriteAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
+void WriteTextAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
   screen::GotoRowCol(row, column);
   screen::WriteText(text);
 }
@@ -102,9 +102,9 @@ void RunDuplicateSearch(run::Run& run) {
   for (std::size_t p = 0; p < kPasses.size(); ++p) {
     const Pass& pass = kPasses[p];
     // Light cyan before the first pass, as the main screen leaves it; white after a pass.
-    WriteAt(layout::kPanelColumn, layout::kStepCounterRow, " Loading Data...           ");
+    WriteTextAt(layout::kPanelColumn, layout::kStepCounterRow, " Loading Data...           ");
     screen::SetColors(kBlue, kLightCyan);
-    WriteAt(layout::kCaptionColumn, layout::kCaptionRow, pass.caption);
+    WriteTextAt(layout::kCaptionColumn, layout::kCaptionRow, pass.caption);
     screen::ParkCursor();
     LoadPassValues(run, values, users, pass.loaded);
     screen::SetColors(kBlue, kWhite);

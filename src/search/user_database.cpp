@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files/dos_error.h"
+#include "platform/process/program_end.h"
 #include "platform/files/drive_map.h"
 #include "platform/terminal/closing_notes.h"
 #include "screen/color_output.h"

@@ -44,8 +44,4 @@ int DosCodeFromErrno(int host_errno, bool last_component);
 // The report line: "Runtime error NNN at PLACE." with NNN in three digits.
 std::string RuntimeErrorLine(const DosError& error);
 
-// The exit code of a run that refused to start (no configuration, no user database that opens,
-// too many users): no check was made, and cron or a script must be able to tell.
-inline constexpr int kRefusedExitCode = 1;
-
 }  // namespace zezirere::platform
