@@ -28,6 +28,8 @@ test:
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# RUNS=N and RUNS_HEAVY=N set the pairs of whole runs (bench/whole_runs.sh); its worst case
+# needs 3 GB free in the temporary directory (TMPDIR) and is skipped, with a message, without.
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target zezirere zezirere_bench

@@ -4,18 +4,24 @@
 #   case 1: 3,999 users (the generator's usual share of duplicates) against reading their
 #           allusers.dat three times over (cat allusers.dat allusers.dat allusers.dat >/dev/null)
 #   case 2: 1,000 users on one voice number (499,500 pairs, an 80 MB zezirere.log) against
-#           copying the report it writes (cp zezirere.log copy.log)
+#           copying the report it writes (cp --reflink=never zezirere.log copy.log)
+#   case 3: the worst case, 3,999 users on one voice number and one password (7,994,001 pairs,
+#           a 1.29 GB zezirere.log) against copying its report, the copy removed after each
+#           turn; skipped where the temporary directory has less than 3 GB free
 #
 #   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21;
-#                                        PROGRAM=FILE times another build of the program, the
-#                                        trees and the timing still made by BUILD_DIR's tools)
+#                                        RUNS_HEAVY=N pairs in case 3, default 5; PROGRAM=FILE
+#                                        times another build of the program, the trees and the
+#                                        timing still made by BUILD_DIR's tools)
 #
 # A run is started as a Sysop starts it, in the tree's program directory, creating rizazori.dup
 # (removed before each run, outside the time), standard input /dev/null (so the waits for a key
 # end at once) and standard output to a file. The run and its floor take turns, run, floor, run,
 # floor ..., so that a change in the machine's speed meets both; the figures are the medians of
 # the run's times, of the floor's times and of the ratio of each pair. Peak memory comes from
-# /usr/bin/time.
+# /usr/bin/time. The copies are made with --reflink=never: where the file system shares blocks
+# (btrfs, XFS), cp would otherwise copy no data at all, and the floor would be no floor. The
+# report they copy is warm in the page cache, written by the run just before.
 #
 # Each case is also run where a Sysop waits for it, at a terminal: an 80x25 pseudo-terminal with
 # TERM=xterm-256color whose other end is read all along, standard input the terminal (so every
@@ -27,6 +33,9 @@ set -euo pipefail
 
 build=${1:-build/release}
 runs=${RUNS:-21}
+runs_heavy=${RUNS_HEAVY:-5}
+# Room for case 3: its report, the floor's copy of it, and some to spare.
+heavy_room=3000000000
 
 cmake --build "$build" --target zezirere make_sample_bbs timed_run >/dev/null
 program=$(realpath "${PROGRAM:-$build/zezirere}")
@@ -57,15 +66,17 @@ time_run() {
   echo "$end - $start" | bc -l
 }
 
-# Prints the wall time in seconds of the floor command (its words follow TREE), started in
-# TREE's program directory the way the run is started.
+# Prints the wall time in seconds of the floor command (its words follow TREE and REMOVED),
+# started in TREE's program directory the way the run is started; then, outside the time,
+# removes the file REMOVED there (none when empty).
 time_floor() {
-  local tree=$1
-  shift
+  local tree=$1 removed=$2
+  shift 2
   local start end
   start=$(now)
   (cd "$tree/C/WC/ZEZIRERE" && exec "$@" >/dev/null)
   end=$(now)
+  [[ -z $removed ]] || rm -f "$tree/C/WC/ZEZIRERE/$removed"
   echo "$end - $start" | bc -l
 }
 
@@ -88,14 +99,15 @@ run_where() {
   (cd "$tree/C/WC/ZEZIRERE" && ZEZIRERE_DRIVE_C="$tree/C" "$timed_run" "${words[@]}")
 }
 
-# The case at a terminal against the same run to a file, in turns; prints the medians of the
-# CPU times in ms, of the ratio of each pair, and the terminal's bytes of the last run.
+# The case in TREE at a terminal against the same run to a file, PAIRS turns; prints the
+# medians of the CPU times in ms, of the ratio of each pair, and the terminal's bytes of the last
+# run.
 terminal_vs_file() {
-  local tree=$1 i at to bytes code
+  local tree=$1 pairs=$2 i at to bytes code
   : >"$work/at"
   : >"$work/to"
   : >"$work/term_ratio"
-  for ((i = 0; i < runs; i++)); do
+  for ((i = 0; i < pairs; i++)); do
     read -r at _ code bytes < <(run_where "$tree" terminal)
     [[ $code == 0 ]] || { echo "whole_runs.sh: a run at a terminal ended with $code" >&2; exit 1; }
     read -r to _ _ _ < <(run_where "$tree" file)
@@ -108,29 +120,34 @@ terminal_vs_file() {
     "$(median <"$work/term_ratio" | awk '{ printf "%.2f", $1 }')" "$bytes"
 }
 
+# The end of the report, where its totals are: a report of a gigabyte is not read whole.
+report_end() { tail -c 4096 "$1/C/WC/ZEZIRERE/zezirere.log"; }
+
 # The report is whole: its totals and its closing rule are there.
 report_complete() {
-  local log="$1/C/WC/ZEZIRERE/zezirere.log"
-  grep -q '^Regarding files:' "$log" && [[ $(tail -c 80 "$log") == "$(printf '=%.0s' {1..78})"$'\r' ]]
+  report_end "$1" | grep -q '^Regarding files:' &&
+    [[ $(report_end "$1" | tail -c 80) == "$(printf '=%.0s' {1..78})"$'\r' ]]
 }
 
 duplicate_total() {
-  sed -n 's/^Duplicate Total:  \([0-9]*\) .*/\1/p' "$1/C/WC/ZEZIRERE/zezirere.log"
+  report_end "$1" | sed -n 's/^Duplicate Total:  \([0-9]*\) .*/\1/p'
 }
 
-# One case: NAME TREE RATIO_TARGET RATIO_AIM FLOOR_WORDS...
+# One case: NAME TREE PAIRS RATIO_TARGETS PEAK_TARGET_KB REMOVED FLOOR_WORDS..., PAIRS the
+# pairs of runs, RATIO_TARGETS the words printed beside the ratio, REMOVED a file the floor
+# leaves that is removed after each of its turns (or empty).
 bench_case() {
-  local name=$1 tree=$2 target=$3 aim=$4
-  shift 4
-  run_program "$tree" # the first run writes the report that case 2's floor copies
+  local name=$1 tree=$2 pairs=$3 ratio_targets=$4 peak_target_kb=$5 removed=$6
+  shift 6
+  run_program "$tree" # the first run writes the report that the copying floors copy
   report_complete "$tree" || { echo "whole_runs.sh: incomplete report in $name" >&2; exit 1; }
   : >"$work/a"
   : >"$work/b"
   : >"$work/ratio"
   local i a b
-  for ((i = 0; i < runs; i++)); do
+  for ((i = 0; i < pairs; i++)); do
     a=$(time_run "$tree")
-    b=$(time_floor "$tree" "$@")
+    b=$(time_floor "$tree" "$removed" "$@")
     echo "$a" >>"$work/a"
     echo "$b" >>"$work/b"
     echo "$a / $b" | bc -l >>"$work/ratio"
@@ -140,26 +157,47 @@ bench_case() {
   floor_ms=$(median <"$work/b" | awk '{ printf "%.1f", $1 * 1000 }')
   ratio=$(median <"$work/ratio" | awk '{ printf "%.2f", $1 }')
   kb=$(peak_kb "$tree")
-  read -r at_ms to_ms term_ratio term < <(terminal_vs_file "$tree")
+  read -r at_ms to_ms term_ratio term < <(terminal_vs_file "$tree" "$pairs")
   log_bytes=$(stat -c %s "$tree/C/WC/ZEZIRERE/zezirere.log")
   printf '%s: %s pairs listed, zezirere.log %d bytes\n' "$name" "$(duplicate_total "$tree")" \
     "$log_bytes"
-  printf '  run %9s ms   floor %9s ms   ratio %6sx   (target at most %sx, aim %sx)\n' \
-    "$run_ms" "$floor_ms" "$ratio" "$target" "$aim"
+  printf '  run %9s ms   floor %9s ms   ratio %6sx   (%s)\n' "$run_ms" "$floor_ms" "$ratio" \
+    "$ratio_targets"
   printf '  CPU at a terminal %9s ms   to a file %9s ms   terminal/file %5sx   (target at most 1.2x)\n' \
     "$at_ms" "$to_ms" "$term_ratio"
-  printf '  peak memory %6d KB (target under 16384 KB)   to an 80x25 terminal %6d bytes' "$kb" \
-    "$term"
+  printf '  peak memory %6d KB (target under %d KB)   to an 80x25 terminal %6d bytes' "$kb" \
+    "$peak_target_kb" "$term"
   printf ' (target at most 65536)\n\n'
 }
 
-printf 'Whole runs on %s x %s; medians of %d interleaved pairs (run, floor)\n\n' "$(nproc)" \
-  "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)" "$runs"
+# Bytes free for unprivileged users in the directory DIR.
+free_bytes() { df -P -B1 "$1" | awk 'NR == 2 { print $4 }'; }
+
+# Case 3 where there is room for it; its tree, a gigabyte and more, is removed after it.
+heavy_case() {
+  local name="3,999 users on one number and one password vs copying the report"
+  local free
+  free=$(free_bytes "$work")
+  if ((free < heavy_room)); then
+    printf '%s: skipped, %s has %d MB free and the case needs %d MB\n\n' "$name" "$work" \
+      $((free / 1000000)) $((heavy_room / 1000000))
+    return
+  fi
+  "$builder" "$work/tree-3" 3999 1 --crowd 3999 --crowd-password
+  bench_case "$name" "$work/tree-3" "$runs_heavy" "target at most 2.5x, the aim" 81920 \
+    copy.log cp --reflink=never zezirere.log copy.log
+  rm -rf "$work/tree-3"
+}
+
+printf 'Whole runs on %s x %s; medians of %d interleaved pairs (run, floor), %d in the worst case\n\n' \
+  "$(nproc)" "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)" "$runs" \
+  "$runs_heavy"
 
 "$builder" "$work/tree-1" 3999 1
 "$builder" "$work/tree-2" 1000 1 --crowd 1000
 data="$work/tree-1/C/WC/DATA/ALLUSERS.DAT"
-bench_case "3,999 users vs reading allusers.dat three times" "$work/tree-1" 3 2 \
-  cat "$data" "$data" "$data"
-bench_case "1,000 users on one voice number vs copying the report" "$work/tree-2" 5 3 \
-  cp zezirere.log copy.log
+bench_case "3,999 users vs reading allusers.dat three times" "$work/tree-1" "$runs" \
+  "target at most 3x, aim 2x" 16384 "" cat "$data" "$data" "$data"
+bench_case "1,000 users on one voice number vs copying the report" "$work/tree-2" "$runs" \
+  "target at most 5x, aim 3x" 16384 "" cp --reflink=never zezirere.log copy.log
+heavy_case

@@ -3,17 +3,10 @@
 namespace zezirere::reports {
 
 void IdPairSet::Prepare(const std::vector<std::int32_t>& ids) {
-  // Twice as many slots as IDs, at least: probes stay short.
-  std::size_t slot_count = 16;
-  while (slot_count < 2 * ids.size()) slot_count *= 2;
-  slots_.assign(slot_count, Slot{});
-  count_ = 0;
-  for (const std::int32_t id : ids) {
-    Slot& slot = slots_[SlotOf(id)];
-    if (slot.number != kNoNumber) continue;
-    slot = {id, static_cast<std::uint32_t>(count_++)};
-  }
-  bits_.assign(static_cast<std::size_t>((count_ * count_ + 63) / 64), 0);
+  numbers_.Reset(ids.size());
+  for (const std::int32_t id : ids) numbers_.Add(id);
+  const std::uint64_t count = numbers_.Count();
+  bits_.assign(static_cast<std::size_t>((count * count + 63) / 64), 0);
 }
 
 void IdPairSet::Insert(std::int32_t first_id, std::int32_t second_id) {
@@ -28,26 +21,15 @@ bool IdPairSet::Contains(std::int32_t first_id, std::int32_t second_id) const {
 }
 
 void IdPairSet::Clear() {
-  slots_.clear();
-  count_ = 0;
+  numbers_.Clear();
   bits_.clear();
 }
 
-std::size_t IdPairSet::SlotOf(std::int32_t id) const {
-  const std::size_t mask = slots_.size() - 1;
-  // Multiplied by an odd constant: the high bits of the product depend on every bit of the ID.
-  const std::uint64_t mixed = static_cast<std::uint32_t>(id) * 0x9E3779B97F4A7C15ULL;
-  std::size_t slot = static_cast<std::size_t>(mixed >> 32) & mask;
-  while (slots_[slot].number != kNoNumber && slots_[slot].id != id) slot = (slot + 1) & mask;
-  return slot;
-}
-
 std::int64_t IdPairSet::BitOf(std::int32_t first_id, std::int32_t second_id) const {
-  if (slots_.empty()) return -1;
-  const std::uint32_t first = NumberOf(first_id);
-  const std::uint32_t second = NumberOf(second_id);
-  if (first == kNoNumber || second == kNoNumber) return -1;
-  return static_cast<std::int64_t>(first) * static_cast<std::int64_t>(count_) + second;
+  const std::uint32_t first = numbers_.Find(first_id);
+  const std::uint32_t second = numbers_.Find(second_id);
+  if (first == IdNumbers::kMissing || second == IdNumbers::kMissing) return -1;
+  return static_cast<std::int64_t>(first) * static_cast<std::int64_t>(numbers_.Count()) + second;
 }
 
 }  // namespace zezirere::reports

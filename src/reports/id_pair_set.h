@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/flat_index.h"
+
 namespace zezirere::reports {
 
 // The (first UserId, second UserId) pairs the report has met, for its repeat test. Each ID it
@@ -18,23 +20,17 @@ class IdPairSet {
   void Clear();
 
  private:
-  static constexpr std::uint32_t kNoNumber = 0xFFFFFFFF;
-
-  // An open-addressed table from ID to number: two lookups for every pair the report meets,
-  // and not an allocation for every ID.
-  struct Slot {
-    std::int32_t id = 0;
-    std::uint32_t number = kNoNumber;  // kNoNumber: an empty slot
+  // An ID as the index's word: its 32 bits.
+  struct IdWord {
+    std::uint64_t operator()(std::int32_t id) const { return static_cast<std::uint32_t>(id); }
   };
+  // From ID to number: two lookups for every pair the report meets.
+  using IdNumbers = text::FlatIndex<std::int32_t, IdWord>;
 
   // The bit of the pair, or -1 when an ID was not numbered.
   std::int64_t BitOf(std::int32_t first_id, std::int32_t second_id) const;
-  // The slot that holds the ID, or the empty slot where it would go.
-  std::size_t SlotOf(std::int32_t id) const;
-  std::uint32_t NumberOf(std::int32_t id) const { return slots_[SlotOf(id)].number; }
 
-  std::vector<Slot> slots_;
-  std::uint64_t count_ = 0;  // IDs numbered
+  IdNumbers numbers_;
   std::vector<std::uint64_t> bits_;
 };
 

@@ -5,12 +5,6 @@
 namespace zezirere::search {
 namespace {
 
-// Two words mixed by multiplication: the high bits of the product depend on every bit of both.
-std::size_t HashOf(std::uint64_t low, std::uint64_t high) {
-  std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15ULL)) * 0xFF51AFD7ED558CCDULL;
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
-}
-
 // Four and eight bytes from p as little-endian numbers: byte k in bits 8k to 8k + 7, on every
 // machine. Written out shift by shift, which the compiler makes one load on a little-endian one.
 std::uint64_t Byte(const char* p, std::size_t k) {
@@ -59,7 +53,7 @@ void PassValues::Clear() {
   values_.resize(1);
   holders_.clear();
   group_start_.assign(1, 0);
-  slots_.clear();
+  groups_.Clear();
 }
 
 void PassValues::Set(std::int32_t n, const Key& value) {
@@ -69,25 +63,16 @@ void PassValues::Set(std::int32_t n, const Key& value) {
 }
 
 void PassValues::GroupByValue() {
-  // Twice as many slots as users, at least: probes stay short.
-  std::size_t slot_count = 16;
-  while (slot_count < 2 * values_.size()) slot_count *= 2;
-  slots_.assign(slot_count, kNoGroup);
-  first_holder_.clear();
+  groups_.Reset(values_.size());
   group_of_.assign(values_.size(), kNoGroup);
   for (std::size_t n = 1; n < values_.size(); ++n) {
     if (values_[n] == Key{}) continue;
-    const std::size_t slot = SlotOf(values_[n]);
-    if (slots_[slot] == kNoGroup) {
-      slots_[slot] = static_cast<std::int32_t>(first_holder_.size());
-      first_holder_.push_back(static_cast<std::int32_t>(n));
-    }
-    group_of_[n] = slots_[slot];
+    group_of_[n] = groups_.Add(values_[n]);
   }
 
   // Users counted by group, then placed: ascending within each group, as they come.
-  group_start_.assign(first_holder_.size() + 1, 0);
-  for (const std::int32_t group : group_of_) {
+  group_start_.assign(std::size_t{groups_.Count()} + 1, 0);
+  for (const std::uint32_t group : group_of_) {
     if (group != kNoGroup) ++group_start_[static_cast<std::size_t>(group) + 1];
   }
   for (std::size_t g = 1; g < group_start_.size(); ++g) group_start_[g] += group_start_[g - 1];
@@ -99,21 +84,10 @@ void PassValues::GroupByValue() {
   }
 }
 
-std::size_t PassValues::SlotOf(const Key& value) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = HashOf(value.low, value.high) & mask;
-  while (slots_[slot] != kNoGroup &&
-         values_[static_cast<std::size_t>(first_holder_[static_cast<std::size_t>(slots_[slot])])] !=
-             value) {
-    slot = (slot + 1) & mask;
-  }
-  return slot;
-}
-
 void PassValues::LaterMatches(std::int32_t i, std::span<const Key> wanted,
                               std::vector<std::int32_t>& matches) const {
   matches.clear();
-  if (slots_.empty()) return;
+  if (groups_.Count() == 0) return;
   int groups_found = 0;
   for (std::size_t k = 0; k < wanted.size(); ++k) {
     const Key& key = wanted[k];
@@ -123,9 +97,9 @@ void PassValues::LaterMatches(std::int32_t i, std::span<const Key> wanted,
       continue;
     }
     // User i's own value was placed in its group already.
-    const std::int32_t group = key == values_[static_cast<std::size_t>(i)]
-                                   ? group_of_[static_cast<std::size_t>(i)]
-                                   : slots_[SlotOf(key)];
+    const std::uint32_t group = key == values_[static_cast<std::size_t>(i)]
+                                    ? group_of_[static_cast<std::size_t>(i)]
+                                    : groups_.Find(key);
     if (group == kNoGroup) continue;
     const auto first =
         holders_.begin() + static_cast<long>(group_start_[static_cast<std::size_t>(group)]);

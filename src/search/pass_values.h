@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/flat_index.h"
+
 namespace zezirere::search {
 
 // The values of one pass, one per user, each cut to its first 14 characters, with an index from
@@ -49,17 +51,22 @@ class PassValues {
                     std::vector<std::int32_t>& matches) const;
 
  private:
-  static constexpr std::int32_t kNoGroup = -1;
+  // A key as the index's word: the high word's bits spread by a multiplication before the two
+  // are mixed, so that values differing only in their last characters rarely share a word.
+  struct KeyWord {
+    std::uint64_t operator()(const Key& key) const {
+      return key.low ^ key.high * 0xFF51AFD7ED558CCDULL;
+    }
+  };
+  // From value to group, the groups numbered in the order their first holders come.
+  using Groups = text::FlatIndex<Key, KeyWord>;
+  static constexpr std::uint32_t kNoGroup = Groups::kMissing;
 
-  // The slot of the value's group in slots_, or of the empty slot where it would go.
-  std::size_t SlotOf(const Key& value) const;
-
-  std::vector<Key> values_{1};              // entry 0 unused: users count from 1
-  std::vector<std::int32_t> slots_;         // a group, or kNoGroup
-  std::vector<std::int32_t> first_holder_;  // per group: the user whose value names it
-  std::vector<std::int32_t> group_of_;      // per user: the group of its value, or kNoGroup
-  std::vector<std::size_t> group_start_;    // per group: where its users start in holders_
-  std::vector<std::int32_t> holders_;       // the users, group after group
+  std::vector<Key> values_{1};            // entry 0 unused: users count from 1
+  Groups groups_;                         // empty from Clear to GroupByValue
+  std::vector<std::uint32_t> group_of_;   // per user: the group of its value, or kNoGroup
+  std::vector<std::size_t> group_start_;  // per group: where its users start in holders_
+  std::vector<std::int32_t> holders_;     // the users, group after group
 };
 
 }  // namespace zezirere::search

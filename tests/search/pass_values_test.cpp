@@ -1,6 +1,6 @@
-// A pass's values are held as two words each, put together from loads of the value's bytes of
-// several widths: every length and every byte position must come out as the value cut to 14
-// characters, and must match only its equals.
+// A pass's values are held cut to 14 characters: every length and every character position must
+// come out as the value cut to 14, and must match only its equals, whether a user's own value or
+// one it looks for names the group.
 
 #include "search/pass_values.h"
 
@@ -51,22 +51,57 @@ TEST(PassValues, EveryLengthIsHeldCutTo14AndMatchesOnlyItsEquals) {
   }
 }
 
-// The two numbers of a key are the value's bytes from the lowest up, on a big-endian machine as
-// on a little-endian one.
-TEST(PassValues, KeysAreTheSameNumbersOnEveryMachine) {
+// Two values are the same value exactly when their first 14 characters are, NULs and bytes
+// above 127 among them: held as they came, and met both from the holder's own value and from a
+// user that looks for it in another field.
+TEST(PassValues, ValuesMatchExactlyWhenTheirFirst14CharactersAreEqual) {
+  using namespace std::string_literals;
   const struct {
-    const char* value;
-    std::uint64_t low, high;
+    std::string a, b;
+    bool same;
   } cases[] = {
-      {"", 0, 0},
-      {"AB", 0x4241, 0x0200000000000000},
-      {"0123456", 0x36353433323130, 0x0700000000000000},
-      {"0123456789ABCDEF", 0x3736353433323130, 0x0E00444342413938},  // cut to 14
+      {"AB", "AB", true},
+      {"AB", "AB\0"s, false},  // a NUL after the value is a character of it
+      {"\0"s, "\0\0"s, false},
+      {"AB", "ABC", false},
+      {"0123456", "01234567", false},
+      {"01234567", "012345678", false},
+      {"01234567", "0123456X", false},
+      {"012345678", "01234567X", false},
+      {"0123456789ABCD", "0123456789ABCX", false},   // the 14th character still counts
+      {"0123456789ABCD", "0123456789ABCDEF", true},  // the 15th and later do not
+      {"0123456789ABCDE", "0123456789ABCDX", true},
+      {"\xE9t\xE9", "\xC9T\xC9", false},
+      {"\x80", "\x7F", false},
+      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", false},
+      {"555-000-0000", "555-000-0000", true},
+      {"555-000-0000", "555-000-0001", false},
   };
   for (const auto& c : cases) {
-    const PassValues::Key key = PassValues::Key::Of(c.value);
-    EXPECT_EQ(key.low, c.low) << c.value;
-    EXPECT_EQ(key.high, c.high) << c.value;
+    const std::string a = c.a.substr(0, PassValues::MaxValueLength);
+    const std::string b = c.b.substr(0, PassValues::MaxValueLength);
+    const std::string what = "\"" + c.a + "\" and \"" + c.b + "\"";
+    // User 1 holds neither: it looks for a value held by others, as in a field of its own.
+    PassValues values;
+    values.Clear();
+    values.Set(1, "unrelated");
+    values.Set(2, c.a);
+    values.Set(3, c.b);
+    values.GroupByValue();
+    EXPECT_EQ(values.Value(2), a) << what;
+    EXPECT_EQ(values.Value(3), b) << what;
+
+    using Users = std::vector<std::int32_t>;
+    const Users both = {2, 3};
+    std::vector<std::int32_t> matches;
+    const std::array<PassValues::Key, 1> wanted_a = {PassValues::Key::Of(a)};
+    const std::array<PassValues::Key, 1> wanted_b = {PassValues::Key::Of(b)};
+    values.LaterMatches(1, wanted_a, matches);
+    EXPECT_EQ(matches, c.same ? both : Users{2}) << what;
+    values.LaterMatches(1, wanted_b, matches);
+    EXPECT_EQ(matches, c.same ? both : Users{3}) << what;
+    values.LaterMatches(2, wanted_a, matches);
+    EXPECT_EQ(matches, c.same ? Users{3} : Users{}) << what;
   }
 }
 
