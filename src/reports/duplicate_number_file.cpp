@@ -218,7 +218,7 @@ void WriteNumberFile(TextFileWriter& file, const platform::EntryIdentity& create
   const std::int32_t n = search::PhonePairCount;
   PairSteps steps(n, 50);
   try {
-    for (std::int32_t i = 1; i <= n; ++i) HandlePair(file, steps, i);
+    for (std::int32_t i = 1; i <= n; ++i, platform::TheConsole().Step()) HandlePair(file, steps, i);
     if (NewNumberCount > 0) file.WriteLine(SummaryLine(NewNumberCount, CreatedStamp));
     file.Close();
   } catch (const platform::DosError&) {

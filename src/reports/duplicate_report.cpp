@@ -7,7 +7,7 @@
 #include "platform/files/own_file.h"
 #include "platform/files/run_directory.h"
 #include "platform/files/text_file.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/key_loop.h"
 #include "reports/created_stamp.h"
 #include "reports/id_pair_set.h"
 #include "reports/pair_display.h"
@@ -133,10 +133,10 @@ void WriteEntryLines(TextFileWriter& report, const search::DupePair& pair) {
   report.WriteLine("");
 }
 
-void ReportPair(TextFileWriter& report, PairSteps& steps, text::CounterLine& unique,
-                std::int32_t i) {
+void ReportPair(TextFileWriter& report, platform::KeyLoop& loop, PairSteps& steps,
+                text::CounterLine& unique, std::int32_t i) {
   steps.ShowPercent(i);
-  if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
+  if (loop.KeyPressed()) screen::AbortToTitle();
   steps.ShowCounter(screen::layout::kStepCounterRow, i);
 
   const search::DupePair& pair = search::PairEntry(i);
@@ -207,8 +207,10 @@ void WriteDuplicateReport() {
 
   PairSteps steps(PairCount, 0);
   text::CounterLine unique{"           "};
-  platform::TheConsole().KeyLoopBegins();
-  for (std::int32_t i = 1; i <= PairCount; ++i) ReportPair(report, steps, unique, i);
+  platform::KeyLoop loop;
+  for (std::int32_t i = 1; i <= PairCount; ++i, loop.Step()) {
+    ReportPair(report, loop, steps, unique, i);
+  }
   if (PairCount <= PhonePairCount) PhoneUniqueCount = UniqueCount;
   WriteTotals(report);
 
