@@ -68,8 +68,11 @@ void ShowFileCounter() {
 // counts as a space, as in the lines the run writes, or the lines after it would never be
 // known and be added again by every run.
 void ReadKnownNumbers(const platform::HostFile& held, std::int64_t end, const std::string& entry) {
-  // A long list, or one on a slow disk, still answers Ctrl-C between its pieces.
-  platform::TextFileReader existing{[] { platform::TheConsole().ActOnSignals(); }};
+  // A long list, or one on a slow disk, still answers Ctrl-C and is drawn between its pieces.
+  platform::TextFileReader existing{[] {
+    platform::TheConsole().ActOnSignals();
+    platform::TheConsole().Step();
+  }};
   existing.Open(held, kNumberFileName, end);
   std::string line;
   while (existing.ReadLine(line)) {

@@ -111,7 +111,8 @@ class RecordingDisplay : public platform::Display {
                    std::vector<std::string>& seen) {
     std::string number = ::zezirere::testing::RowText(screen, row, 65, 68);
     number = number.substr(0, number.find('%'));
-    if (number == shown) return;
+    // A bar the main screen drew and no phase has moved yet shows no number.
+    if (number == shown || number.find_first_not_of(' ') == std::string::npos) return;
     shown = number;
     seen.push_back(number);
   }
