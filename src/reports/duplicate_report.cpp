@@ -59,13 +59,13 @@ void ReadUserIds() {
   UserIdOfRecord.assign(static_cast<std::size_t>(std::max(search::UserCount, 0) + 1), 0);
   EntryLineOfRecord.assign(UserIdOfRecord.size(), platform::OneLine());
   std::vector<bool> read(UserIdOfRecord.size(), false);
-  for (std::int32_t i = 1; i <= PairCount; ++i, platform::TheConsole().Step()) {
+  for (std::int32_t i = 1; i <= PairCount; ++i) {
     const std::int32_t record = search::PairEntry(i).FirstRecord;
     search::ReadUserRecord(record);
     IdOfRecord(record) = UserRecord.UserId();
     read[static_cast<std::size_t>(record)] = true;
   }
-  for (std::int32_t i = 1; i <= PairCount; ++i, platform::TheConsole().Step()) {
+  for (std::int32_t i = 1; i <= PairCount; ++i) {
     const std::int32_t record = search::PairEntry(i).SecondRecord;
     search::ReadUserRecord(record);
     IdOfRecord(record) = UserRecord.UserId();
