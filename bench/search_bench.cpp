@@ -47,8 +47,8 @@ struct Timing {
   }
 };
 
-// Draws nothing. It only notes when the pass caption on row 19 changes: column 43 holds a
-// different letter in each of the four captions.
+// Draws nothing. It only notes when a frame shows the pass caption on row 19 changed: column 43
+// holds a different letter in each of the four captions.
 class SilentDisplay : public zezirere::platform::Display {
  public:
   explicit SilentDisplay(Timing& timing) : timing_(timing) {}
@@ -56,7 +56,7 @@ class SilentDisplay : public zezirere::platform::Display {
   void LineModeLineEnd() override {}
   void ShowBeforeWait(const ScreenModel&) override {}
   void Finish(const ScreenModel&, bool) override {}
-  void ScreenChanged(const ScreenModel& screen) override {
+  void ShowFrame(const ScreenModel& screen) override {
     const std::uint8_t letter = screen.At(43, 19).character;
     if (letter == caption_letter_) return;
     caption_letter_ = letter;
@@ -73,6 +73,13 @@ class NoKeys : public zezirere::platform::KeySource {
   bool KeyWaiting() override { return false; }
   WaitResult Wait(int) override { return WaitResult::kEndOfInput; }
 };
+
+// A clock that leaps a frame's interval at every reading: every step of the search lets a frame
+// out, the one that shows a pass caption as soon as it is written among them.
+std::int64_t LeapingMilliseconds() {
+  static std::int64_t now = 0;
+  return now += zezirere::platform::FramePace::kIntervalMs;
+}
 
 std::string MakeTree() {
   std::string root = (std::filesystem::temp_directory_path() / "zezirere-bench-XXXXXX").string();
@@ -112,8 +119,9 @@ int main() {
     state = std::make_unique<zz::run::Run>();
     state->DataPath = "C:\\WC\\DATA\\";
     Timing& timing = timings.emplace_back();
-    zz::platform::TheConsole().StartWith(std::make_unique<SilentDisplay>(timing),
-                                         std::make_unique<NoKeys>());
+    zz::platform::TheConsole().StartWith(
+        std::make_unique<SilentDisplay>(timing), std::make_unique<NoKeys>(), nullptr,
+        zz::platform::KeyTestPace::EveryTest(), zz::platform::FramePace(LeapingMilliseconds));
     zz::screen::DrawMainScreen();
     timing.pass_starts.clear();  // the shading drawn under the caption is no caption
     starts.push_back(Clock::now());

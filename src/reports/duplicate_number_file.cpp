@@ -58,8 +58,11 @@ void ShowFileCounter(const run::Run& run) {
 // known and be added again by every run.
 void ReadKnownNumbers(run::Run& run, const platform::HostFile& held, std::int64_t end,
                       const std::string& entry) {
-  // A long list, or one on a slow disk, still answers Ctrl-C between its pieces.
-  platform::TextFileReader existing{[] { platform::TheConsole().ActOnSignals(); }};
+  // A long list, or one on a slow disk, still answers Ctrl-C and is drawn between its pieces.
+  platform::TextFileReader existing{[] {
+    platform::TheConsole().ActOnSignals();
+    platform::TheConsole().Step();
+  }};
   existing.Open(held, kNumberFileName, end);
   std::string line;
   while (existing.ReadLine(line)) {
@@ -199,7 +202,9 @@ void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
   const std::int32_t n = run.PhonePairCount;
   PairSteps steps(n, 50);
   try {
-    for (std::int32_t i = 1; i <= n; ++i) HandlePair(phase, file, steps, i);
+    for (std::int32_t i = 1; i <= n; ++i, platform::TheConsole().Step()) {
+      HandlePair(phase, file, steps, i);
+    }
     if (run.NewNumberCount > 0) file.WriteLine(SummaryLine(run.NewNumberCount, run.CreatedStamp));
     file.Close();
   } catch (const platform::DosError&) {

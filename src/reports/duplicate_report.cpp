@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/files/text_file.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/key_loop.h"
 #include "reports/created_stamp.h"
 #include "reports/id_pair_set.h"
 #include "reports/pair_display.h"
@@ -101,10 +101,10 @@ void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
 // earlier_id_pairs: the (first UserId, second UserId) of every pair before this one; a pair
 // repeats when its own two IDs stand there, in the same order.
 void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired,
-                IdPairSet& earlier_id_pairs, PairSteps& steps, text::CounterLine& unique,
-                std::int32_t i) {
+                IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, PairSteps& steps,
+                text::CounterLine& unique, std::int32_t i) {
   steps.ShowPercent(i);
-  if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
+  if (loop.KeyPressed()) screen::AbortToTitle();
   steps.ShowCounter(screen::layout::kStepCounterRow, i);
 
   const search::DupePair& pair = search::PairEntry(run, i);
@@ -169,9 +169,9 @@ void WriteDuplicateReport(run::Run& run) {
 
   PairSteps steps(run.PairCount, 0);
   text::CounterLine unique{"           "};
-  platform::TheConsole().KeyLoopBegins();
-  for (std::int32_t i = 1; i <= run.PairCount; ++i) {
-    ReportPair(run, report, paired, earlier_id_pairs, steps, unique, i);
+  platform::KeyLoop loop;
+  for (std::int32_t i = 1; i <= run.PairCount; ++i, loop.Step()) {
+    ReportPair(run, report, paired, earlier_id_pairs, loop, steps, unique, i);
   }
   if (run.PairCount <= run.PhonePairCount) run.PhoneUniqueCount = run.UniqueCount;
   WriteTotals(run, report);

@@ -6,7 +6,7 @@
 #include "platform/files/dos_error.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/drive_map.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/key_loop.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/layout.h"
@@ -35,11 +35,12 @@ std::string CurrentDirectoryName() {
 
 void TakeRunLock(run::Run& run) {
   bool caption_shown = false;
-  platform::TheConsole().KeyLoopBegins();
-  const auto outcome = run.RunLock.Take(platform::LockWaitFromEnvironment(), [&caption_shown] {
+  platform::KeyLoop loop;
+  const auto outcome = run.RunLock.Take(platform::LockWaitFromEnvironment(), [&] {
     if (!caption_shown) ShowWaitingCaption();
     caption_shown = true;
-    if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
+    if (loop.KeyPressed()) screen::AbortToTitle();
+    loop.Step();
   });
   if (outcome == platform::DirectoryLock::Outcome::kTimedOut) {
     throw platform::DosError(platform::dos_code::kSharingViolation,

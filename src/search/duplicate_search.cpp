@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/key_loop.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/layout.h"
@@ -72,11 +72,11 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
   text::CounterLine counter{of_users};
   text::CounterLine pair_count{""};
   screen::PercentsShown percents;
-  platform::TheConsole().KeyLoopBegins();
-  for (std::int32_t i = 1; i <= run.UserCount; ++i) {
+  platform::KeyLoop loop;
+  for (std::int32_t i = 1; i <= run.UserCount; ++i, loop.Step()) {
     const std::uint8_t percent = screen::Percentage(i, run.UserCount);
     percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
-    if (platform::TheConsole().KeyPressed()) screen::AbortToTitle();
+    if (loop.KeyPressed()) screen::AbortToTitle();
 
     screen::ShowStepCounter(layout::kStepCounterRow, counter.Show(i));
 
@@ -106,6 +106,7 @@ void RunDuplicateSearch(run::Run& run) {
     screen::SetColors(kBlue, kLightCyan);
     WriteTextAt(layout::kCaptionColumn, layout::kCaptionRow, pass.caption);
     screen::ParkCursor();
+    platform::TheConsole().Step();
     LoadPassValues(run, values, users, pass.loaded);
     screen::SetColors(kBlue, kWhite);
     if (pass.loaded == Field::kPassword) MarkPhonePairsEnd(run);

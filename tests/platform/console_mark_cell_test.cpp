@@ -1,6 +1,6 @@
 // MarkCell is one console operation for a move, an attribute, a character and a backspace: the
-// screen, the cursor, the attribute, the changes a display is told of and the text of line mode
-// are what those four operations give.
+// screen, the cursor, the attribute, the frame a display shows at the step's end and the text of
+// line mode are what those four operations give.
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,28 @@
 namespace zezirere::platform {
 namespace {
 
-// Notes the screen at every change it is told of, and what line mode wrote.
+// Notes the screen at every frame, and what line mode wrote.
 class NotingDisplay : public Display {
  public:
-  NotingDisplay(std::vector<std::string>& changes, std::string& line_mode)
-      : changes_(changes), line_mode_(line_mode) {}
+  NotingDisplay(std::vector<std::string>& frames, std::string& line_mode)
+      : frames_(frames), line_mode_(line_mode) {}
   void WriteLineMode(std::string_view characters) override { line_mode_ += characters; }
   void LineModeLineEnd() override { line_mode_ += '\n'; }
   void ShowBeforeWait(const ScreenModel&) override {}
   void Finish(const ScreenModel&, bool) override {}
-  void ScreenChanged(const ScreenModel& screen) override {
-    changes_.push_back(::zezirere::testing::ScreenPicture(screen) + " at " +
-                       std::to_string(screen.cursor_column()) + "," +
-                       std::to_string(screen.cursor_row()));
+  void ShowFrame(const ScreenModel& screen) override {
+    frames_.push_back(::zezirere::testing::ScreenPicture(screen) + " at " +
+                      std::to_string(screen.cursor_column()) + "," +
+                      std::to_string(screen.cursor_row()));
   }
 
  private:
-  std::vector<std::string>& changes_;
+  std::vector<std::string>& frames_;
   std::string& line_mode_;
 };
 
 struct Outcome {
-  std::vector<std::string> changes;
+  std::vector<std::string> frames;
   std::string line_mode;
   std::string screen;
   int column = 0;
@@ -58,13 +58,15 @@ void PrintTo(const MarkCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Starts a console on a noting display with some text on the screen, then lets `mark` act.
+// Starts a console on a noting display with some text on the screen, then lets `mark` act as
+// one step, at whose end a frame is due.
 template <typename Mark>
 Outcome RunConsole(const MarkCase& c, Mark mark) {
   Outcome outcome;
   Console console;
-  console.StartWith(std::make_unique<NotingDisplay>(outcome.changes, outcome.line_mode),
-                    std::make_unique<::zezirere::testing::ScriptedKeys>());
+  console.StartWith(std::make_unique<NotingDisplay>(outcome.frames, outcome.line_mode),
+                    std::make_unique<::zezirere::testing::ScriptedKeys>(), nullptr,
+                    KeyTestPace::EveryTest(), ::zezirere::testing::EveryStepFrames());
   if (c.screen_mode) console.ClearScreen();
   console.SetAttribute(0x1E);
   console.GotoXY(70, 25);
@@ -76,6 +78,7 @@ Outcome RunConsole(const MarkCase& c, Mark mark) {
   }
   console.SetAttribute(0x1F);
   mark(console);
+  console.Step();
   outcome.screen = ::zezirere::testing::ScreenPicture(console.screen());
   outcome.column = console.WhereX();
   outcome.row = console.WhereY();
@@ -99,7 +102,7 @@ TEST_P(MarkCell, EndsAsTheMoveTheAttributeTheCharacterAndTheBackspace) {
   EXPECT_EQ(together.column, apart.column);
   EXPECT_EQ(together.row, apart.row);
   EXPECT_EQ(together.attribute, apart.attribute);
-  EXPECT_EQ(together.changes, apart.changes);
+  EXPECT_EQ(together.frames, apart.frames);
   EXPECT_EQ(together.line_mode, apart.line_mode);
 }
 

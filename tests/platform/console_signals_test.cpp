@@ -9,6 +9,7 @@
 #include "platform/process/signal_roles.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/console.h"
+#include "platform/terminal/key_loop.h"
 #include "support/program_process.h"
 
 namespace zezirere::platform {
@@ -101,7 +102,8 @@ TEST_F(ConsoleSignalsTest, CtrlCInScreenModeWritesCaretCAtTheCursor) {
   console.GotoXY(5, 21);
   console.SetAttribute(0x1F);
   std::raise(SIGINT);
-  EXPECT_EQ(EndCode([&] { console.KeyPressed(); }), 255);
+  KeyLoop loop(console);
+  EXPECT_EQ(EndCode([&] { loop.KeyPressed(); }), 255);
   EXPECT_EQ(console.screen().At(5, 21).character, '^');
   EXPECT_EQ(console.screen().At(6, 21).character, 'C');
   EXPECT_EQ(console.screen().At(6, 21).attribute, 0x1F);

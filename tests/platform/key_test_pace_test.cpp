@@ -1,92 +1,107 @@
-// When a key test asks the keyboard, and the display whether a frame is due: at a loop's first
-// step always, after that once the clock has moved on by the interval; in between, no key and no
-// frame, and neither is asked.
+// What a person at the terminal sees of the key tests, in loops shaped as the program's are (a
+// key test, then the step shows its number): a key typed ahead of a loop ends it at its first
+// step, before that step shows anything; one pressed while a loop runs ends it before the next
+// frame; and between the ticks of the clock a key test does not ask, so a key pressed mid-loop
+// waits for the clock to move on.
 
 #include "platform/terminal/key_test_pace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/display.h"
+#include "platform/terminal/frame_pace.h"
+#include "platform/terminal/key_loop.h"
 #include "support/test_console.h"
 
 namespace zezirere::platform {
 namespace {
 
-std::int64_t g_now = 0;
-std::int64_t TestClock() {
-  return g_now;
-}
+using ::zezirere::testing::ScriptedKeys;
 
-TEST(KeyTestPace, AsksAtALoopsFirstStepThenOnceTheIntervalHasPassed) {
-  struct Step {
-    const char* what;
-    std::int64_t now;
-    bool loop_begins;
-    bool asks;
-  } const steps[] = {
-      {"the run's first test", 1000, false, true},
-      {"at the same moment", 1000, false, false},
-      {"less than the interval later", 1004, false, false},
-      {"the interval after the last asking", 1005, false, true},
-      {"a loop begins at that moment", 1005, true, true},
-      {"its second step at that moment", 1005, false, false},
-      {"its next step less than the interval later", 1009, false, false},
-      {"long after", 90000, false, true},
-  };
-  g_now = 0;
-  KeyTestPace pace(TestClock, 5);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    g_now = step.now;
-    if (step.loop_begins) pace.LoopBegins();
-    EXPECT_EQ(pace.Due(), step.asks);
-  }
-}
-
-// Counts the console's questions whether a frame is due.
-class FrameCountingDisplay : public Display {
+// Row 1 of every frame; after each one, the test's hand at the keyboard.
+class FrameRow : public Display {
  public:
-  explicit FrameCountingDisplay(int& asked) : asked_(asked) {}
+  FrameRow(std::vector<std::string>& frames, std::function<void(const std::string&)> hand)
+      : frames_(frames), hand_(std::move(hand)) {}
   void WriteLineMode(std::string_view) override {}
   void LineModeLineEnd() override {}
-  bool FollowsChanges() const override { return false; }
-  void FlushIfDue(const ScreenModel&) override { ++asked_; }
+  void ShowFrame(const ScreenModel& screen) override {
+    frames_.push_back(::zezirere::testing::RowText(screen, 1, 1, 12));
+    while (!frames_.back().empty() && frames_.back().back() == ' ') frames_.back().pop_back();
+    if (hand_) hand_(frames_.back());
+  }
   void ShowBeforeWait(const ScreenModel&) override {}
   void Finish(const ScreenModel&, bool) override {}
 
  private:
-  int& asked_;
+  std::vector<std::string>& frames_;
+  std::function<void(const std::string&)> hand_;
 };
 
-TEST(ConsoleKeyTests, AskTheKeyboardAndTheDisplayAtThePaceOnly) {
-  g_now = 0;
-  int frames_asked = 0;
-  auto scripted = std::make_unique<::zezirere::testing::ScriptedKeys>(2);
-  const ::zezirere::testing::ScriptedKeys& keys = *scripted;
-  Console& console = TheConsole();
-  console.StartWith(std::make_unique<FrameCountingDisplay>(frames_asked), std::move(scripted),
-                    nullptr, KeyTestPace(TestClock, 1));
-  console.ClearScreen();
+// A loop named by a letter: each step tests for a key, then shows "A 1", "A 2" ... on row 1; a
+// key ends it.
+void RunLoop(char name, int steps) {
+  KeyLoop loop;
+  for (int i = 1; i <= steps; ++i, loop.Step()) {
+    if (loop.KeyPressed()) return;
+    TheConsole().GotoXY(1, 1);
+    TheConsole().Write(std::string(1, name) + " " + std::to_string(i) + "   ");
+  }
+}
 
-  for (int step = 0; step < 1000; ++step) EXPECT_FALSE(console.KeyPressed());
-  EXPECT_EQ(keys.tests(), 1);
-  EXPECT_EQ(frames_asked, 1);
+class KeyTests : public ::testing::Test {
+ protected:
+  // The hand types a key when it sees the frame; keys at `key_pace`, frames at `frame_pace`.
+  void Start(KeyTestPace key_pace, FramePace frame_pace, const std::string& key_at_frame = "") {
+    auto scripted = std::make_unique<ScriptedKeys>();
+    ScriptedKeys& keys = *scripted;
+    keys_ = &keys;
+    auto hand = [this, key_at_frame](const std::string& frame) {
+      if (!key_at_frame.empty() && frame == key_at_frame) keys_->Type();
+    };
+    TheConsole().StartWith(std::make_unique<FrameRow>(frames_, hand), std::move(scripted), nullptr,
+                           key_pace, frame_pace);
+    TheConsole().ClearScreen();
+  }
+  ~KeyTests() override { TheConsole().Finish(); }
 
-  // The key came meanwhile: found once the clock has moved on.
-  g_now = 1;
-  EXPECT_TRUE(console.KeyPressed());
-  EXPECT_EQ(keys.tests(), 2);
-  EXPECT_EQ(frames_asked, 2);
+  std::vector<std::string> frames_;
+  ScriptedKeys* keys_ = nullptr;
+};
 
-  // A loop that begins asks at once.
-  console.KeyLoopBegins();
-  EXPECT_TRUE(console.KeyPressed());
-  EXPECT_EQ(keys.tests(), 3);
-  console.Finish();
+TEST_F(KeyTests, KeyTypedAheadOfALoopEndsItBeforeItsFirstStepShows) {
+  // With the clock standing still, only a loop's first key test asks.
+  Start(::zezirere::testing::FirstStepsOnly(), ::zezirere::testing::EveryStepFrames());
+  RunLoop('A', 3);
+  keys_->Type();
+  RunLoop('B', 3);
+  EXPECT_EQ(frames_, (std::vector<std::string>{"A 1", "A 2", "A 3"}));
+}
+
+TEST_F(KeyTests, KeyPressedMidRunEndsItWithinAFrame) {
+  // The run's own paces on a clock that moves on at every reading: a step of the loop reads it
+  // twice, so a frame goes out every eighth step.
+  ::zezirere::testing::ResetTickingMilliseconds();
+  Start(KeyTestPace(::zezirere::testing::TickingMilliseconds),
+        FramePace(::zezirere::testing::TickingMilliseconds), "A 9");
+  RunLoop('A', 1000);
+  ASSERT_FALSE(frames_.empty());
+  EXPECT_EQ(frames_.back(), "A 9") << "no frame after the key";
+  EXPECT_EQ(frames_.size(), 2u) << "the first step's frame, then the one the key came at";
+}
+
+TEST_F(KeyTests, WithTheClockStandingStillAKeyPressedMidLoopWaitsForTheNextLoop) {
+  Start(::zezirere::testing::FirstStepsOnly(), ::zezirere::testing::EveryStepFrames(), "A 2");
+  RunLoop('A', 4);
+  RunLoop('B', 4);
+  EXPECT_EQ(frames_, (std::vector<std::string>{"A 1", "A 2", "A 3", "A 4"}));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "platform/terminal/display.h"
@@ -168,7 +167,7 @@ TEST_F(TerminalDisplayTest, EnteringHidesTheCursorAndStopsAutowrapFinishingGives
   Open(80, 25);
   ScreenModel screen = ClearedScreen(0x07);
   display_->EnterScreenMode();
-  display_->FlushIfDue(screen);
+  display_->ShowFrame(screen);
   EXPECT_EQ(Sent().rfind("\x1b[?25l\x1b[?7l", 0), 0u);
   EXPECT_TRUE(picture_->cursor_hidden());
   EXPECT_FALSE(picture_->autowrap());
@@ -421,61 +420,17 @@ TEST_F(TerminalDisplayTest, LatinOneLocaleGetsItsOwnLettersAndNoC1Byte) {
   EXPECT_NE(sent.find("\x1b[0;97;44m\xC7\xFC\xE9"), std::string::npos) << "0x80-0x82: C, u, e";
 }
 
-TEST_F(TerminalDisplayTest, FramesAreLimitedToAboutSixtyASecond) {
+// The display draws at the console's moments only, and then what changed: the console's frame
+// pace decides when a step lets a frame out (tests/platform/console_frames_test.cpp).
+TEST_F(TerminalDisplayTest, FrameSendsWhatChangedAndNothingWhenNothingDid) {
   Open(80, 25);
-  ScreenModel screen = ClearedScreen(0x07);
-  display_->EnterScreenMode();
-  const auto start = std::chrono::steady_clock::now();
-  constexpr int kChanges = 2000;
-  for (int n = 0; n < kChanges; ++n) {
-    WriteAt(screen, 1, 1, std::string(1, static_cast<char>('A' + n % 26)), 0x07);
-    display_->FlushIfDue(screen);
-  }
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  const std::string sent = Sent();
-  std::size_t frames = 0;
-  for (std::size_t at = sent.find("\x1b[1;1H"); at != std::string::npos;
-       at = sent.find("\x1b[1;1H", at + 1)) {
-    ++frames;
-  }
-  EXPECT_LE(frames, static_cast<std::size_t>(elapsed.count() / 16 + 2));
-  EXPECT_GE(frames, 1u);
-
-  // The frame held back goes out before a wait.
-  display_->ShowBeforeWait(screen);
-  Sent();
-  ExpectPictureShows(screen, 80, 25);
-}
-
-// A frame is whole: a display that draws does not follow the model's changes (one may be half a
-// step, a name written before the spaces that clear the longer one it replaces), it draws at the
-// console's moments only.
-TEST_F(TerminalDisplayTest, ChangesGoOutOnlyAtAKeyTestOrAWait) {
-  Open(80, 25);
-  EXPECT_FALSE(display_->FollowsChanges());
   ScreenModel screen = ClearedScreen(0x1F);
   ShowFirstFrame(screen);
-  WriteAt(screen, 31, 13, "MARY THOMASE", 0x1F);
-  display_->ScreenChanged(screen);
+  display_->ShowFrame(screen);
+  EXPECT_EQ(terminal_->Output(), "") << "nothing changed";
   WriteAt(screen, 31, 13, "MARY THOMAS ", 0x1F);
-  EXPECT_EQ(terminal_->Output(), "") << "nothing drawn in the middle of a step";
-  display_->ShowBeforeWait(screen);
+  display_->ShowFrame(screen);
   EXPECT_EQ(Sent(), "\x1b[13;31H\x1b[0;97;44mMARY\x1b[13;36HTHOMAS");
-}
-
-TEST_F(TerminalDisplayTest, HeldBackFrameGoesOutAtAKeyTestOnceItsTimeHasCome) {
-  Open(80, 25);
-  ScreenModel screen = ClearedScreen(0x07);
-  display_->EnterScreenMode();
-  display_->FlushIfDue(screen);
-  WriteAt(screen, 30, 12, "late", 0x1E);
-  display_->FlushIfDue(screen);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (picture_->At(30, 12).glyph != "l" && std::chrono::steady_clock::now() < deadline) {
-    display_->FlushIfDue(screen);
-    Sent();
-  }
   ExpectPictureShows(screen, 80, 25);
 }
 

@@ -89,9 +89,8 @@ TEST_F(TextDisplayTest, LineModeLinesGoOutAsTheyCome) {
 TEST_F(TextDisplayTest, ScreenIsWrittenAtEveryWaitAndAtTheEnd) {
   display_->EnterScreenMode();
   ScreenModel screen = ScreenWith({{1, "Error! - maximum database size of 4000 exceeded"}});
-  display_->ScreenChanged(screen);
-  display_->FlushIfDue(screen);
-  EXPECT_EQ(Written(), "") << "nothing between waits";
+  display_->ShowFrame(screen);
+  EXPECT_EQ(Written(), "") << "no frame between waits";
   display_->ShowBeforeWait(screen);
   EXPECT_EQ(Written(), "Error! - maximum database size of 4000 exceeded\n\n");
   screen = ScreenWith({{10, "title"}});

@@ -361,9 +361,11 @@ TEST_F(NumberFileScreen, CreatingRunCountsPairsOnRow10) {
   EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 3" + std::string(12, ' '));
   EXPECT_EQ(before.At(31, 19).attribute, 0x1B);
   EXPECT_EQ(before.At(47, 19).attribute, 0x1F);
-  EXPECT_EQ(RowText(before, 25, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(before.At(1, 25).attribute, 0x31);
-  EXPECT_EQ(before.At(78, 25).attribute, 0x31);
+  // The key hint is blanked after the last step: the frame of the status box shows it so.
+  const platform::ScreenModel& box = record_.status_box;
+  EXPECT_EQ(RowText(box, 25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(box.At(1, 25).attribute, 0x31);
+  EXPECT_EQ(box.At(78, 25).attribute, 0x31);
   EXPECT_EQ(RowText(Screen(), 12, 25, 53), " File created:  RIZAZORI.DUP ");
 }
 
@@ -405,7 +407,8 @@ TEST_F(NumberFileScreen, NoPhonePairsShowOnlyTheFileCounter) {
   EXPECT_TRUE(record_.overall_bar.empty());
   EXPECT_EQ(RowText(before, 10), row10);
   EXPECT_EQ(RowText(before, 11, 4, 73), std::string(70, ' '));
-  EXPECT_EQ(RowText(before, 19, 31, 59), "RIZAZORI.DUP  : 0" + std::string(12, ' '));
+  // With no step, the phase is seen in the frame of the status box, below it.
+  EXPECT_EQ(RowText(record_.status_box, 19, 31, 59), "RIZAZORI.DUP  : 0" + std::string(12, ' '));
 }
 
 }  // namespace

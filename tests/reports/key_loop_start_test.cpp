@@ -1,16 +1,19 @@
-// The wait for another run's lock and the report each ask the keyboard at their first step,
-// however recently the step before asked: with the clock standing still, where nothing else
-// asks, a key typed ahead of either ends it there, as a test at every step would.
+// A key typed while the search ends, ahead of the report phase, with the clock standing still so
+// that only a loop's first key test asks: it ends the wait for another run's lock before that
+// wait is ever shown, or, with no other run, the report before a frame shows its first pair and
+// before the report lists one; as a test at every step would.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "locking/lock_support.h"
 #include "reports/phase_fixture.h"
+#include "search/duplicate_search.h"
 
 namespace zezirere::reports {
 namespace {
@@ -20,29 +23,41 @@ using ::zezirere::testing::ScriptedKeys;
 
 constexpr const char* kWaitingCaption = "   Waiting for the other run...   ";
 
-// Lets go of the other run's lock once the screen shows the wait for it, just before the wait's
-// first key test.
+// What the frames showed of the report phase: the wait for the lock, a pair's counter. The other
+// run lets go of its lock once a frame shows the wait for it.
+struct FramesSeen {
+  bool wait = false;
+  bool pair_counter = false;
+};
+
 class LockLettingDisplay : public platform::Display {
  public:
-  explicit LockLettingDisplay(locking::HeldLock& held) : held_(held) {}
+  LockLettingDisplay(std::optional<locking::HeldLock>& held, FramesSeen& seen)
+      : held_(held), seen_(seen) {}
   void WriteLineMode(std::string_view) override {}
   void LineModeLineEnd() override {}
   void ShowBeforeWait(const platform::ScreenModel&) override {}
   void Finish(const platform::ScreenModel&, bool) override {}
-  void ScreenChanged(const platform::ScreenModel& screen) override {
-    if (RowText(screen, 19, 25, 58) == kWaitingCaption) held_.Release();
+  void ShowFrame(const platform::ScreenModel& screen) override {
+    if (RowText(screen, 10, 31, 60).find(" Pairs") != std::string::npos) seen_.pair_counter = true;
+    if (RowText(screen, 19, 25, 58) != kWaitingCaption) return;
+    seen_.wait = true;
+    if (held_) held_->Release();
   }
 
  private:
-  locking::HeldLock& held_;
+  std::optional<locking::HeldLock>& held_;
+  FramesSeen& seen_;
 };
 
 struct LoopCase {
   const char* name;
-  long key_from_test;
+  bool other_run;
+  bool key;
   int exit_code;  // -1: the report runs to its end
   bool log_created;
-  long tests;  // the keyboard asked, the search's last step included
+  bool wait_shown;
+  bool pair_shown;
 };
 
 void PrintTo(const LoopCase& c, std::ostream* out) {
@@ -60,16 +75,18 @@ TEST_P(KeyLoopStart, KeyTypedAheadEndsTheLoopAtItsFirstStep) {
   const LoopCase& c = GetParam();
   tree_.WriteBbs(fixture::PhonePairUsers());
   run().DataPath = "C:\\WC\\DATA\\";
-  locking::HeldLock other_run(tree_.HostPath("WC/ZEZIRERE"));
-  auto scripted = std::make_unique<ScriptedKeys>(c.key_from_test);
-  const ScriptedKeys& keys = *scripted;
-  platform::TheConsole().StartWith(std::make_unique<LockLettingDisplay>(other_run),
-                                   std::move(scripted), nullptr,
-                                   ::zezirere::testing::FirstStepsOnly());
+  std::optional<locking::HeldLock> other_run;
+  if (c.other_run) other_run.emplace(tree_.HostPath("WC/ZEZIRERE"));
+  FramesSeen seen;
+  auto scripted = std::make_unique<ScriptedKeys>();
+  ScriptedKeys& keys = *scripted;
+  platform::TheConsole().StartWith(
+      std::make_unique<LockLettingDisplay>(other_run, seen), std::move(scripted), nullptr,
+      ::zezirere::testing::FirstStepsOnly(), ::zezirere::testing::EveryStepFrames());
   screen::DrawMainScreen();
-  FillPairTable({{1, 2}, {4, 5}});
-  // The search's last step, at the same moment.
-  EXPECT_FALSE(platform::TheConsole().KeyPressed());
+  search::RunDuplicateSearch(run());
+  ASSERT_GT(run().PairCount, 0);
+  if (c.key) keys.Type();
 
   int exit_code = -1;
   try {
@@ -79,22 +96,26 @@ TEST_P(KeyLoopStart, KeyTypedAheadEndsTheLoopAtItsFirstStep) {
   }
 
   EXPECT_EQ(exit_code, c.exit_code);
-  EXPECT_EQ(keys.tests(), c.tests);
+  EXPECT_EQ(seen.wait, c.wait_shown);
+  EXPECT_EQ(seen.pair_counter, c.pair_shown);
   ASSERT_EQ(tree_.Exists("WC/ZEZIRERE/zezirere.log"), c.log_created);
   if (c.exit_code == 0) {
     EXPECT_EQ(RowText(Screen(), 10, 25, 53), " The KORV DAZIdava Rodavedo! ");
   }
-  if (c.log_created && c.exit_code == 0) {
-    EXPECT_EQ(Log().find("Alice Andersen"), std::string::npos) << "a pair was listed";
+  if (c.log_created) {
+    EXPECT_EQ(Log().find("Alice Andersen") != std::string::npos, c.pair_shown)
+        << "pairs are listed when, and only when, the report ran";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, KeyLoopStart,
-                         ::testing::Values(LoopCase{"KeyTypedAheadOfTheWaitForTheLock", 2, 0, false,
-                                                    2},
-                                           LoopCase{"KeyTypedAheadOfTheReport", 3, 0, true, 3},
-                                           LoopCase{"NoKey", 0, -1, true, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reports, KeyLoopStart,
+    ::testing::Values(LoopCase{"KeyTypedAheadOfTheWaitForTheLock", true, true, 0, false, false,
+                               false},
+                      LoopCase{"KeyTypedAheadOfTheReport", false, true, 0, true, false, false},
+                      LoopCase{"NoKeyWithAnotherRun", true, false, -1, true, true, true},
+                      LoopCase{"NoKey", false, false, -1, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zezirere::reports

@@ -63,10 +63,12 @@ inline std::string Golden(const std::string& name) {
   return text;
 }
 
-// What the screen showed while a phase ran: the last picture before the status box covered
-// the main box, and every percentage the two bars showed, in order.
+// What the frames showed while a phase ran: the last picture before the status box covered
+// the main box, the first with the status box, and every percentage the two bars showed, in
+// order.
 struct ScreenRecord {
   platform::ScreenModel before_status_box;
+  platform::ScreenModel status_box;
   std::vector<std::string> pass_bar;
   std::vector<std::string> overall_bar;
   std::string pass_shown, overall_shown;  // what the bars show now
@@ -80,30 +82,37 @@ struct ScreenRecord {
   }
 };
 
+// Records the frames a terminal would show: at the end of a step when one is due, before a wait
+// and at the end.
 class RecordingDisplay : public platform::Display {
  public:
   explicit RecordingDisplay(ScreenRecord& record) : record_(record) {}
   void WriteLineMode(std::string_view) override {}
   void LineModeLineEnd() override {}
-  void ShowBeforeWait(const platform::ScreenModel&) override {}
-  void Finish(const platform::ScreenModel&, bool) override {}
+  void ShowFrame(const platform::ScreenModel& screen) override { Record(screen); }
+  void ShowBeforeWait(const platform::ScreenModel& screen) override { Record(screen); }
+  void Finish(const platform::ScreenModel& screen, bool) override { Record(screen); }
 
-  void ScreenChanged(const platform::ScreenModel& screen) override {
+ private:
+  void Record(const platform::ScreenModel& screen) {
     if (record_.status_box_seen) return;
     const platform::Cell& corner = screen.At(27, 10);
     record_.status_box_seen = corner.character == 0xC9 && corner.attribute == 0x1A;
-    if (record_.status_box_seen) return;
+    if (record_.status_box_seen) {
+      record_.status_box = screen;
+      return;
+    }
     record_.before_status_box = screen;
     Note(screen, 15, record_.pass_shown, record_.pass_bar);
     Note(screen, 16, record_.overall_shown, record_.overall_bar);
   }
 
- private:
   static void Note(const platform::ScreenModel& screen, int row, std::string& shown,
                    std::vector<std::string>& seen) {
     std::string number = ::zezirere::testing::RowText(screen, row, 65, 68);
     number = number.substr(0, number.find('%'));
-    if (number == shown) return;
+    // A bar the main screen drew and no phase has moved yet shows no number.
+    if (number == shown || number.find_first_not_of(' ') == std::string::npos) return;
     shown = number;
     seen.push_back(number);
   }
@@ -128,13 +137,15 @@ class PhaseTest : public ::testing::Test {
     screen::DrawMainScreen();
   }
 
-  // As StartBbs, but the screen is recorded as it changes.
+  // As StartBbs, but the frames are recorded, one at the end of every step.
   void StartRecordedBbs(const Users& users) {
     run_ = std::make_unique<run::Run>();
     tree_.WriteBbs(users);
     run().DataPath = "C:\\WC\\DATA\\";
     platform::TheConsole().StartWith(std::make_unique<RecordingDisplay>(record_),
-                                     std::make_unique<::zezirere::testing::ScriptedKeys>());
+                                     std::make_unique<::zezirere::testing::ScriptedKeys>(), nullptr,
+                                     platform::KeyTestPace::EveryTest(),
+                                     ::zezirere::testing::EveryStepFrames());
     screen::DrawMainScreen();
   }
 

@@ -81,7 +81,7 @@ inline std::string BarNumber(const platform::ScreenModel& screen, int row) {
   return text.substr(0, text.find_first_of("% "));
 }
 
-// What the screen showed over a run: every distinct content of the status lines and of the
+// What the frames showed over a run: every distinct content of the status lines and of the
 // bar numbers in the order shown, the pair count each time a pass caption appeared, and the
 // screen at every wait for a key.
 struct ScreenHistory {
@@ -96,15 +96,17 @@ class HistoryDisplay : public platform::Display {
   HistoryDisplay(ScreenHistory& history, const run::Run& run) : history_(history), searched_(run) {}
   void WriteLineMode(std::string_view) override {}
   void LineModeLineEnd() override {}
+  void ShowFrame(const platform::ScreenModel& screen) override { Record(screen); }
   void ShowBeforeWait(const platform::ScreenModel& screen) override {
     history_.waits.push_back(screen);
+    Record(screen);
   }
-  void Finish(const platform::ScreenModel&, bool) override {}
+  void Finish(const platform::ScreenModel& screen, bool) override { Record(screen); }
 
-  void ScreenChanged(const platform::ScreenModel& screen) override {
-    // Every update of the main screen ends with the cursor parked: only the pictures between
-    // updates are followed. Other screens (the size refusal, the title) are checked on their own.
-    if (screen.cursor_column() != 5 || screen.cursor_row() != 21) return;
+ private:
+  // The main screen's frames; other screens (the size refusal, the title) are checked on their
+  // own.
+  void Record(const platform::ScreenModel& screen) {
     if (screen.At(3, 8).character != 0xC9) return;
     for (const int row : {10, 12, 13, 18, 19}) {
       const bool caption = row == 19;
@@ -116,7 +118,6 @@ class HistoryDisplay : public platform::Display {
     Note(history_.overall_bar, BarNumber(screen, 16));
   }
 
- private:
   static bool Note(std::vector<std::string>& seen, const std::string& now) {
     const std::string before = seen.empty() ? std::string() : seen.back();
     if (now == before) return false;
@@ -174,7 +175,7 @@ class SearchTest : public ::testing::Test {
  protected:
   // allusers.dat holds exactly these bytes. A key is waiting from the given key test on
   // (0: never); the keyboard is asked at every key test unless a pace is given. With a history
-  // the screen is followed as it changes.
+  // the frames are recorded, one at the end of every step.
   ::zezirere::testing::ScriptedKeys& Start(
       const std::vector<std::uint8_t>& database, long key_from_test = 0,
       ScreenHistory* history = nullptr,
@@ -191,7 +192,8 @@ class SearchTest : public ::testing::Test {
       auto scripted = std::make_unique<::zezirere::testing::ScriptedKeys>(key_from_test);
       keys = scripted.get();
       platform::TheConsole().StartWith(std::make_unique<HistoryDisplay>(*history, run()),
-                                       std::move(scripted), nullptr, pace);
+                                       std::move(scripted), nullptr, pace,
+                                       ::zezirere::testing::EveryStepFrames());
     }
     screen::DrawMainScreen();
     return *keys;

@@ -20,7 +20,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 }  // namespace
 
 ProgramOnTerminal::ProgramOnTerminal(const DosTree& tree,
-                                     const std::map<std::string, std::string>& environment) {
+                                     const std::map<std::string, std::string>& environment,
+                                     const char* program) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -41,7 +42,7 @@ ProgramOnTerminal::ProgramOnTerminal(const DosTree& tree,
     for (const int end : {SIGINT, SIGTERM, SIGHUP}) ::signal(end, SIG_DFL);
     ::setenv("ZEZIRERE_DRIVE_C", tree.root().c_str(), 1);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execl(ZEZIRERE_BINARY, ZEZIRERE_BINARY, static_cast<char*>(nullptr));
+    ::execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
 }
@@ -106,6 +107,7 @@ bool ProgramOnTerminal::ReadSome(int timeout_ms) {
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   sent_.append(buffer, static_cast<std::size_t>(n));
+  arrivals_.push_back({std::chrono::steady_clock::now(), sent_.size()});
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/dos_tree.h"
 
@@ -14,7 +16,16 @@ namespace zezirere::testing {
 // the terminal and types keys on it. Killed when it goes, if it still runs.
 class ProgramOnTerminal {
  public:
-  ProgramOnTerminal(const DosTree& tree, const std::map<std::string, std::string>& environment);
+  // When what the program sent came: the moment a read returned, and the size of sent() then.
+  struct Arrival {
+    std::chrono::steady_clock::time_point at;
+    std::size_t end;
+  };
+
+  // program: the test build's program unless another is named (the one built without the
+  // sanitizers runs a heavy case several times faster).
+  ProgramOnTerminal(const DosTree& tree, const std::map<std::string, std::string>& environment,
+                    const char* program = ZEZIRERE_BINARY);
   ~ProgramOnTerminal();
   ProgramOnTerminal(const ProgramOnTerminal&) = delete;
   ProgramOnTerminal& operator=(const ProgramOnTerminal&) = delete;
@@ -31,6 +42,7 @@ class ProgramOnTerminal {
   // ended it); -1 after 20 s.
   int WaitForExit();
   const std::string& sent() const { return sent_; }
+  const std::vector<Arrival>& arrivals() const { return arrivals_; }
 
  private:
   // false at the end of the output and when nothing came in time.
@@ -41,6 +53,7 @@ class ProgramOnTerminal {
   bool ended_ = false;
   int code_ = -1;
   std::string sent_;
+  std::vector<Arrival> arrivals_;
 };
 
 }  // namespace zezirere::testing

@@ -9,6 +9,16 @@
 namespace zezirere::testing {
 namespace {
 
+std::int64_t& TickingNow() {
+  static std::int64_t now = 0;
+  return now;
+}
+
+std::int64_t LeapingMilliseconds() {
+  static std::int64_t now = 0;
+  return now += platform::FramePace::kIntervalMs;
+}
+
 std::string& LineModeText() {
   static std::string text;
   return text;
@@ -35,6 +45,18 @@ platform::KeySource::WaitResult ScriptedKeys::Wait(int) {
 
 platform::KeyTestPace FirstStepsOnly() {
   return platform::KeyTestPace([] { return std::int64_t{0}; });
+}
+
+platform::FramePace EveryStepFrames() {
+  return platform::FramePace(LeapingMilliseconds);
+}
+
+std::int64_t TickingMilliseconds() {
+  return ++TickingNow();
+}
+
+void ResetTickingMilliseconds() {
+  TickingNow() = 0;
 }
 
 ScriptedKeys& StartTestConsole(long key_from_test, platform::KeyTestPace pace) {

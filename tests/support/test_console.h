@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/terminal/console.h"
@@ -15,6 +16,8 @@ class ScriptedKeys : public platform::KeySource {
   bool KeyWaiting() override;
   WaitResult Wait(int timeout_ms) override;
   long tests() const { return tests_; }
+  // A key is typed now: it is waiting from the next key test on.
+  void Type() { key_from_test_ = tests_ + 1; }
 
  private:
   long key_from_test_;
@@ -23,6 +26,13 @@ class ScriptedKeys : public platform::KeySource {
 
 // Key tests on a clock that stands still: the keyboard is asked at each loop's first step only.
 platform::KeyTestPace FirstStepsOnly();
+// Frames on a clock that leaps a frame's interval at every reading: every step lets one out.
+platform::FramePace EveryStepFrames();
+// Milliseconds that move on by one at every reading, for the run's own paces of key tests and
+// frames: a step of the report (a key test and its end) takes 2 ms, so a frame goes out every
+// eighth pair. Set back to 0 by the test that uses it.
+std::int64_t TickingMilliseconds();
+void ResetTickingMilliseconds();
 
 // Starts the console of the run on a display that keeps what line mode wrote and draws nothing;
 // returns the keys so the test can see how often they were asked.

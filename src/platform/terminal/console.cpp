@@ -17,7 +17,8 @@ int ExitCodeFor(int signal_number) {
 }  // namespace
 
 void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
-                        std::unique_ptr<TerminalSession> session, KeyTestPace key_pace) {
+                        std::unique_ptr<TerminalSession> session, KeyTestPace key_pace,
+                        FramePace frame_pace) {
   keys_.reset();
   display_.reset();
   session_ = session ? std::move(session) : std::make_unique<TerminalSession>();
@@ -26,9 +27,9 @@ void Console::StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySou
   screen_mode_ = false;
   finished_ = false;
   display_ = std::move(display);
-  display_follows_changes_ = display_->FollowsChanges();
   keys_ = std::move(keys);
   key_pace_ = key_pace;
+  frame_pace_ = frame_pace;
 }
 
 void Console::Finish() {
@@ -49,7 +50,6 @@ void Console::ClearScreen() {
     screen_mode_ = true;
     display_->EnterScreenMode();
   }
-  Changed();
 }
 
 void Console::GotoXY(int column, int row) {
@@ -60,11 +60,7 @@ void Console::GotoXY(int column, int row) {
 void Console::Write(std::string_view characters) {
   ActOnSignals();
   screen_.Write(characters, attribute_);
-  if (screen_mode_) {
-    Changed();
-  } else {
-    display_->WriteLineMode(characters);
-  }
+  if (!screen_mode_) display_->WriteLineMode(characters);
 }
 
 void Console::MarkCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
@@ -84,23 +80,17 @@ void Console::MarkCell(int column, int row, std::uint8_t character, std::uint8_t
   screen_.MoveTo(column, row);
   attribute_ = attribute;
   screen_.Mark(character, attribute);
-  Changed();
 }
 
 void Console::LineEnd() {
   ActOnSignals();
   screen_.LineEnd(attribute_);
-  if (screen_mode_) {
-    Changed();
-  } else {
-    display_->LineModeLineEnd();
-  }
+  if (!screen_mode_) display_->LineModeLineEnd();
 }
 
 bool Console::KeyPressed() {
   ActOnSignals();
   if (!key_pace_.Due()) return false;
-  display_->FlushIfDue(screen_);
   return session_->KeysAvailable() && keys_->KeyWaiting();
 }
 
@@ -121,8 +111,9 @@ void Console::WaitForKeyEvent() {
   }
 }
 
-void Console::Changed() {
-  if (display_follows_changes_) display_->ScreenChanged(screen_);
+void Console::ShowFrame() {
+  ActOnSignals();
+  if (screen_mode_) display_->ShowFrame(screen_);
 }
 
 void Console::ActOnPending() {

@@ -7,6 +7,7 @@
 #include "platform/process/program_end.h"
 #include "platform/process/signals.h"
 #include "platform/terminal/display.h"
+#include "platform/terminal/frame_pace.h"
 #include "platform/terminal/key_test_pace.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_model.h"
@@ -27,15 +28,22 @@ namespace zezirere::platform {
 // to a file or a pager, or that belongs to another session, gives no key, so such a run goes to
 // its end without one and leaves what is typed to the program it is meant for. A terminal that
 // hangs up ends the run with 129, as SIGHUP does.
+//
+// The display is shown whole frames only, between two steps of the run's work: every loop ends
+// each step with Step, where a frame goes out when one is due; and before a wait for a key and
+// at the end. Never from inside a write, which may be half a step (a name written before the
+// spaces that clear the longer one it replaces).
 class Console {
  public:
   // Standard output and input of the process; installs the signal handlers.
   void Start();
   // Tests bring their own display and keys, a session without a terminal unless they give one,
-  // and a key test that asks at every step unless they give a pace.
+  // a key test that asks at every step unless they give a pace, and frames at the run's pace
+  // unless they give theirs.
   void StartWith(std::unique_ptr<Display> display, std::unique_ptr<KeySource> keys,
                  std::unique_ptr<TerminalSession> session = nullptr,
-                 KeyTestPace key_pace = KeyTestPace::EveryTest());
+                 KeyTestPace key_pace = KeyTestPace::EveryTest(),
+                 FramePace frame_pace = FramePace());
   // The last picture, the terminal put back. Safe to call more than once.
   void Finish();
 
@@ -59,11 +67,11 @@ class Console {
     LineEnd();
   }
 
-  // Whether a key is waiting; never reads it. Asked of the keyboard at the pace of the key tests
-  // (and a frame sent if one is due then); between those, no key.
-  bool KeyPressed();
-  // A loop that tests for a key at each step begins: its first test asks the keyboard.
-  void KeyLoopBegins() { key_pace_.LoopBegins(); }
+  // The end of a step of a loop of the run's work: a frame goes out when one is due. Between
+  // frames it costs a reading of the clock.
+  void Step() {
+    if (frame_pace_.Due()) ShowFrame();
+  }
   // Returns when a key is waiting, or at once when no key can come (input has ended).
   void WaitForKeyEvent();
 
@@ -78,16 +86,24 @@ class Console {
   }
 
  private:
+  // Key tests belong to a KeyLoop, so that no loop can test for a key without its first test
+  // asking the keyboard.
+  friend class KeyLoop;
+  // Whether a key is waiting; never reads it. Asked of the keyboard at the pace of the key tests;
+  // between those, no key.
+  bool KeyPressed();
+  void KeyLoopBegins() { key_pace_.LoopBegins(); }
+
+  void ShowFrame();
   void ActOnPending();
   [[noreturn]] void End(int signal_number);
-  void Changed();
 
   ScreenModel screen_;
   std::uint8_t attribute_ = 0x07;
   bool screen_mode_ = false;
   bool finished_ = true;
-  bool display_follows_changes_ = true;
   KeyTestPace key_pace_ = KeyTestPace::EveryTest();
+  FramePace frame_pace_;
   // Made first and ended last: the display and the keys use it.
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Display> display_;

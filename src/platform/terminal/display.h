@@ -14,7 +14,8 @@ struct TerminalCaps;
 
 // Where the console's picture goes. Until the first clear screen the console is in line mode
 // and its text goes out as lines; after it, in screen mode, the display shows the screen model,
-// whole frames only, at the moments the console names: a key test, a wait, the end.
+// whole frames only, at the moments the console names: the end of a step when a frame is due, a
+// wait, the end.
 class Display {
  public:
   virtual ~Display() = default;
@@ -23,14 +24,9 @@ class Display {
   virtual void LineModeLineEnd() = 0;
   // The first clear screen.
   virtual void EnterScreenMode() {}
-  // Every change of the model, for a display that follows them (one that records a run). The
-  // displays that draw do not: a change may be half a step, and they are not called at every
-  // one of a run's million writes.
-  virtual void ScreenChanged(const ScreenModel&) {}
-  virtual bool FollowsChanges() const { return true; }
-  // The program tests for a key, between two steps of its work: a frame goes out once its time
-  // has come.
-  virtual void FlushIfDue(const ScreenModel&) {}
+  // A step of the run's work has ended and a frame is due: the model is whole, and a display
+  // that draws shows what changed since its last frame.
+  virtual void ShowFrame(const ScreenModel&) {}
   // The program is about to wait for a key: the moment a person is meant to read the screen.
   virtual void ShowBeforeWait(const ScreenModel& screen) = 0;
   // The run ends: the last picture goes out and the display is put back as it was found.

@@ -6,11 +6,12 @@
 
 namespace zezirere::platform {
 
-// When a key test asks the keyboard, and the display whether a frame is due. The search tests
-// for a key at each user and the report at each of up to eight million pairs, and on a terminal
-// every asking is a system call. So a loop asks at its first step, where a key typed ahead is
-// found at the same step as if every step asked, and after that once the clock has moved on by
-// the interval: a key pressed mid-run ends it within a tick of the clock, inside a frame.
+// When a key test asks the keyboard. The search tests for a key at each user and the report at
+// each of up to eight million pairs, and on a terminal every asking is a system call. So a loop
+// asks at its first step, where a key typed ahead is found at the same step as if every step
+// asked, and after that once the clock has moved on by the interval: a key pressed mid-run ends
+// it within a tick of the clock, inside a frame. A loop's first step is known from the KeyLoop
+// the loop opens.
 class KeyTestPace {
  public:
   using Clock = std::int64_t (*)();  // milliseconds, never going back
@@ -21,7 +22,7 @@ class KeyTestPace {
   explicit KeyTestPace(Clock clock = CoarseMilliseconds, std::int64_t interval_ms = 1)
       : clock_(clock), interval_ms_(interval_ms) {}
 
-  // A loop that tests for a key at each step begins: its first test asks.
+  // A loop that tests for a key at its steps begins: its first test asks.
   void LoopBegins() { first_step_ = true; }
 
   // Whether this key test asks.

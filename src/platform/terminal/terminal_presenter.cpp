@@ -1,4 +1,3 @@
-#include <chrono>
 #include <string>
 
 #include "platform/terminal/ansi_encoder.h"
@@ -9,12 +8,9 @@
 namespace zezirere::platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-// About 60 frames a second: over a slow line a burst of small updates becomes one frame.
-constexpr auto kFrameInterval = std::chrono::milliseconds(16);
-
-// The one holder of what the terminal shows, and of the pacing: frames are made from the model
-// at the console's moments, encoded for the terminal's capabilities and handed to the session.
+// The one holder of what the terminal shows: frames are made from the model at the console's
+// moments (its frame pace decides when a step lets one out), encoded for the terminal's
+// capabilities and handed to the session.
 class TerminalPresenter : public Display {
  public:
   TerminalPresenter(TerminalSession& session, const TerminalCaps& caps, const GlyphSet& glyphs)
@@ -24,16 +20,14 @@ class TerminalPresenter : public Display {
     session_.WriteLine(glyphs_.Text(characters));
   }
   void LineModeLineEnd() override { session_.WriteLine("\n"); }
-  bool FollowsChanges() const override { return false; }
 
   void EnterScreenMode() override {
     screen_mode_ = true;
     enter_ = true;
   }
 
-  void FlushIfDue(const ScreenModel& screen) override {
+  void ShowFrame(const ScreenModel& screen) override {
     if (!screen_mode_ || (!enter_ && screen.cells_version() == shown_version_)) return;
-    if (Clock::now() - last_frame_ < kFrameInterval) return;
     Show(screen);
   }
 
@@ -88,7 +82,6 @@ class TerminalPresenter : public Display {
   std::string Frame(const ScreenModel& screen) {
     const std::string frame = EncodeFrame(FrameDiff(screen, shown_), caps_, glyphs_);
     shown_version_ = screen.cells_version();
-    last_frame_ = Clock::now();
     const int row = shown_.TerminalRow(screen.cursor_row());
     if (row != leave_row_) {
       leave_row_ = row;
@@ -104,7 +97,6 @@ class TerminalPresenter : public Display {
   bool screen_mode_ = false;
   bool enter_ = false;  // the enter bytes and a whole frame go out with the next frame
   std::uint64_t shown_version_ = 0;
-  Clock::time_point last_frame_{};
   // The terminal row of the screen's cursor, as the last frame left it: every hand-back and the
   // crash restore erase from its column 1 down.
   int leave_row_ = 0;

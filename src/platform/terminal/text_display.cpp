@@ -32,7 +32,6 @@ class TextDisplay : public Display {
 
   void WriteLineMode(std::string_view characters) override { Send(glyphs_.Text(characters)); }
   void LineModeLineEnd() override { Send("\n"); }
-  bool FollowsChanges() const override { return false; }
   void ShowBeforeWait(const ScreenModel& screen) override { Send(ScreenAsText(screen, glyphs_)); }
   void Finish(const ScreenModel& screen, bool screen_mode) override {
     if (screen_mode) Send(ScreenAsText(screen, glyphs_));
