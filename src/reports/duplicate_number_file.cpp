@@ -29,12 +29,13 @@ using platform::TextFileWriter;
 
 constexpr std::string_view kNoNumber = "-   -";
 
-// One user's values as the phase compares and writes them, cut on assignment.
+// One user's values as the phase compares and writes them: the first 12 characters of each
+// number and the first 25 of the name, seen where the run's table holds them.
 struct WorkingValues {
-  text::BoundedString<12> voice;
-  text::BoundedString<12> data;
-  text::BoundedString<12> fax;
-  text::BoundedString<25> name;
+  std::string_view voice;
+  std::string_view data;
+  std::string_view fax;
+  std::string_view name;
 };
 
 // Where the loop's counter goes: below the file's counter when extending.
@@ -119,8 +120,13 @@ platform::EntryIdentity StartNumberFile(NumberPhase& phase, TextFileWriter& file
   return entry;
 }
 
+std::string_view Cut(std::string_view value, std::size_t longest) {
+  return value.substr(0, std::min(value.size(), longest));
+}
+
 WorkingValues ValuesOf(const run::UserView& user) {
-  return {user.VoicePhone(), user.DataPhone(), user.FaxPhone(), user.UserName()};
+  return {Cut(user.VoicePhone(), 12), Cut(user.DataPhone(), 12), Cut(user.FaxPhone(), 12),
+          Cut(user.UserName(), 25)};
 }
 
 bool IsNumber(std::string_view value) {
@@ -128,8 +134,7 @@ bool IsNumber(std::string_view value) {
 }
 
 bool SecondUserHas(const WorkingValues& second, std::string_view number) {
-  return number == second.voice.view() || number == second.data.view() ||
-         number == second.fax.view();
+  return number == second.voice || number == second.data || number == second.fax;
 }
 
 bool VoiceTest(const WorkingValues& first, const WorkingValues& second) {
