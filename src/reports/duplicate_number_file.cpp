@@ -210,6 +210,7 @@ void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
     for (std::int32_t i = 1; i <= n; ++i, platform::TheConsole().Step()) {
       HandlePair(phase, file, steps, i);
     }
+    platform::TheConsole().ShowLastStep();
     if (run.NewNumberCount > 0) file.WriteLine(SummaryLine(run.NewNumberCount, run.CreatedStamp));
     file.Close();
   } catch (const platform::DosError&) {

@@ -173,6 +173,7 @@ void WriteDuplicateReport(run::Run& run) {
   for (std::int32_t i = 1; i <= run.PairCount; ++i, loop.Step()) {
     ReportPair(run, report, paired, earlier_id_pairs, loop, steps, unique, i);
   }
+  loop.ShowLastStep();
   if (run.PairCount <= run.PhonePairCount) run.PhoneUniqueCount = run.UniqueCount;
   WriteTotals(run, report);
 

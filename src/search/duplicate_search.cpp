@@ -88,6 +88,7 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
       ShowMatch(run, pair_count, earlier_name, j, phone_pass);
     }
   }
+  loop.ShowLastStep();
 }
 
 }  // namespace

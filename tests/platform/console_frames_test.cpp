@@ -125,6 +125,23 @@ TEST_F(ConsoleFramesTest, AFrameHeldBackGoesOutBeforeAWait) {
   EXPECT_EQ(picture_.At(7, 25).glyph, "a");
 }
 
+// A loop's last step is drawn when the loop ends, however recent the last frame: the work after
+// a loop may end no step for a while.
+TEST_F(ConsoleFramesTest, ALoopsLastStepGoesOutWhenTheLoopEnds) {
+  SetNow() = 1000;
+  Start(FramePace(SetClock));
+  KeyLoop loop(console_);
+  WriteAt(30, 12, "100%");
+  loop.Step();
+  EXPECT_EQ(terminal_->Output(), "") << "held back: the last frame is too recent";
+  loop.ShowLastStep();
+  Sent();
+  EXPECT_EQ(picture_.At(30, 12).glyph, "1");
+  WriteAt(30, 12, "next");
+  console_.Step();
+  EXPECT_EQ(terminal_->Output(), "") << "the next frame an interval after the last step's";
+}
+
 // By the clock the run reads: frames keep going out while the steps go on, no more than about
 // 60 a second however many steps there are.
 TEST_F(ConsoleFramesTest, FramesAtStepsAreLimitedToAboutSixtyASecond) {

@@ -72,6 +72,13 @@ class Console {
   void Step() {
     if (frame_pace_.Due()) ShowFrame();
   }
+  // After a loop's last step: its picture goes out now, however recently a frame went out, as
+  // the work that follows a loop (reading the pairs, emptying or closing a large file) may end
+  // no step for a while, and the screen must not stand a step behind meanwhile.
+  void ShowLastStep() {
+    frame_pace_.Restart();
+    ShowFrame();
+  }
   // Returns when a key is waiting, or at once when no key can come (input has ended).
   void WaitForKeyEvent();
 

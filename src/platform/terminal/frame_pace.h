@@ -27,6 +27,8 @@ class FramePace {
     framed_at_ = now;
     return true;
   }
+  // A frame goes out now, whether due or not: the next one is an interval later.
+  void Restart() { framed_at_ = clock_(); }
 
  private:
   Clock clock_;

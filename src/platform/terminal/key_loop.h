@@ -19,6 +19,8 @@ class KeyLoop {
   // Whether a key is waiting; never reads it.
   bool KeyPressed() { return console_.KeyPressed(); }
   void Step() { console_.Step(); }
+  // After the last step: its picture goes out now (Console::ShowLastStep).
+  void ShowLastStep() { console_.ShowLastStep(); }
 
  private:
   Console& console_;
