@@ -164,7 +164,8 @@ bool ListedByReport(const run::Run& run, std::int32_t i) {
   return at < run.UniquePairMarks.size() && run.UniquePairMarks[at] != 0;
 }
 
-void HandlePair(NumberPhase& phase, TextFileWriter& file, PairSteps& steps, std::int32_t i) {
+void HandlePair(NumberPhase& phase, TextFileWriter& file, screen::StepDisplay& steps,
+                std::int32_t i) {
   run::Run& run = phase.run;
   steps.ShowPercent(i);
   steps.ShowCounter(phase.pair_counter_row, i);
@@ -172,6 +173,7 @@ void HandlePair(NumberPhase& phase, TextFileWriter& file, PairSteps& steps, std:
 
   const search::DupePair& pair = search::PairEntry(run, i);
   const run::UserView first_user = search::ReadUserRecord(run, pair.FirstRecord);
+  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   steps.ShowUser(screen::layout::kFirstUserRow, first_user.UserName());
   const WorkingValues first = ValuesOf(first_user);
   const run::UserView second_user = search::ReadUserRecord(run, pair.SecondRecord);
@@ -205,7 +207,7 @@ void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
                      const platform::EntryIdentity& created) {
   const run::Run& run = phase.run;
   const std::int32_t n = run.PhonePairCount;
-  PairSteps steps(n, 50);
+  screen::StepDisplay steps = PairSteps(n, 50);
   try {
     for (std::int32_t i = 1; i <= n; ++i, platform::TheConsole().Step()) {
       HandlePair(phase, file, steps, i);

@@ -101,7 +101,7 @@ void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
 // earlier_id_pairs: the (first UserId, second UserId) of every pair before this one; a pair
 // repeats when its own two IDs stand there, in the same order.
 void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired,
-                IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, PairSteps& steps,
+                IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, screen::StepDisplay& steps,
                 text::CounterLine& unique, std::int32_t i) {
   steps.ShowPercent(i);
   if (loop.KeyPressed()) screen::AbortToTitle();
@@ -109,6 +109,7 @@ void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired
 
   const search::DupePair& pair = search::PairEntry(run, i);
   const run::UserView first = search::ReadUserRecord(run, pair.FirstRecord);
+  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   steps.ShowUser(screen::layout::kFirstUserRow, first.UserName());
   const run::UserView second = search::ReadUserRecord(run, pair.SecondRecord);
   steps.ShowUser(screen::layout::kSecondUserRow, second.UserName());
@@ -167,7 +168,7 @@ void WriteDuplicateReport(run::Run& run) {
   WriteHeader(run, report);
   ShowSortingCaption();
 
-  PairSteps steps(run.PairCount, 0);
+  screen::StepDisplay steps = PairSteps(run.PairCount, 0);
   text::CounterLine unique{"           "};
   platform::KeyLoop loop;
   for (std::int32_t i = 1; i <= run.PairCount; ++i, loop.Step()) {

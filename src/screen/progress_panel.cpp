@@ -3,18 +3,39 @@
 #include "screen/color_output.h"
 #include "screen/layout.h"
 #include "screen/main_screen.h"
+#include "text/string_helpers.h"
 
 namespace zezirere::screen {
+namespace {
 
-void ShowStepCounter(std::uint8_t row, std::string_view counter) {
+// " of n <things>   ", the words after the step's number, the same at every step.
+text::BoundedString<40> OfThings(long long n, std::string_view things) {
+  text::BoundedString<40> words{" of "};
+  words.Append(text::DecimalText(n)).Append(" ").Append(things).Append("   ");
+  return words;
+}
+
+}  // namespace
+
+StepDisplay::StepDisplay(long long n, const Shape& shape)
+    : n_(n), shape_(shape), counter_(OfThings(n, shape.things)) {}
+
+void StepDisplay::ShowPercent(long long i) {
+  const std::uint8_t percent = Percentage(i, n_);
+  percents_.Show(percent,
+                 static_cast<std::uint8_t>(percent / shape_.overall_divisor + shape_.overall_base));
+}
+
+void StepDisplay::ShowCounter(std::uint8_t row, long long i) {
+  SetColors(color::kBlue, color::kWhite);
   GotoRowCol(row, layout::kPanelColumn);
-  WriteText(counter);
+  WriteText(counter_.Show(i));
   ParkCursor();
 }
 
-void ShowPairUser(std::uint8_t row, std::string_view name, std::size_t spaces) {
+void StepDisplay::ShowUser(std::uint8_t row, std::string_view name) {
   GotoRowCol(row, layout::kPanelColumn);
-  WriteTextAndSpaces(name, spaces);
+  WriteTextAndSpaces(name, shape_.spaces_after_name);
   WriteLineEnd();
 }
 

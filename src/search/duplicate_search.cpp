@@ -38,8 +38,6 @@ constexpr std::array<Pass, 4> kPasses = {{
     {Field::kPassword, "   Checking against Passwords...    "},
 }};
 
-constexpr std::size_t kSpacesAfterName = 15;
-
 void WriteTextAt(std::uint8_t column, std::uint8_t row, std::string_view text) {
   screen::GotoRowCol(row, column);
   screen::WriteText(text);
@@ -52,11 +50,11 @@ void LoadPassValues(const run::Run& run, PassValues& values, const ComparedValue
   values.GroupByValue();
 }
 
-void ShowMatch(const run::Run& run, text::CounterLine& pair_count, std::string_view earlier_name,
-               std::int32_t j, bool phone_pass) {
+void ShowMatch(const run::Run& run, screen::StepDisplay& steps, text::CounterLine& pair_count,
+               std::string_view earlier_name, std::int32_t j, bool phone_pass) {
   if (phone_pass) screen::SetColors(kBlue, kLightCyan);
-  screen::ShowPairUser(layout::kFirstUserRow, earlier_name, kSpacesAfterName);
-  screen::ShowPairUser(layout::kSecondUserRow, ReadUserRecord(run, j).UserName(), kSpacesAfterName);
+  steps.ShowUser(layout::kFirstUserRow, earlier_name);
+  steps.ShowUser(layout::kSecondUserRow, ReadUserRecord(run, j).UserName());
   screen::ShowCount("Number of Pairs: ", pair_count.Show(run.PairCount));
   screen::ParkCursor();
 }
@@ -66,26 +64,23 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
   ComparedValues::WantedRoom wanted;
-  // The words after the user's number are the same at every step.
-  text::BoundedString<40> of_users{" of "};
-  of_users.Append(text::DecimalText(run.UserCount)).Append(" Users   ");
-  text::CounterLine counter{of_users};
+  // A pass moves the overall bar by a quarter.
+  screen::StepDisplay steps(run.UserCount,
+                            {"Users", 4, static_cast<std::uint8_t>(25 * (pass_number - 1)), 15});
   text::CounterLine pair_count{""};
-  screen::PercentsShown percents;
   platform::KeyLoop loop;
   for (std::int32_t i = 1; i <= run.UserCount; ++i, loop.Step()) {
-    const std::uint8_t percent = screen::Percentage(i, run.UserCount);
-    percents.Show(percent, static_cast<std::uint8_t>(percent / 4 + 25 * (pass_number - 1)));
+    steps.ShowPercent(i);
     if (loop.KeyPressed()) screen::AbortToTitle();
 
-    screen::ShowStepCounter(layout::kStepCounterRow, counter.Show(i));
+    steps.ShowCounter(layout::kStepCounterRow, i);
 
     values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
     if (matches.empty()) continue;
     const std::string_view earlier_name = ReadUserRecord(run, i).UserName();
     for (const std::int32_t j : matches) {
       AppendPair(run, i, j);
-      ShowMatch(run, pair_count, earlier_name, j, phone_pass);
+      ShowMatch(run, steps, pair_count, earlier_name, j, phone_pass);
     }
   }
   loop.ShowLastStep();

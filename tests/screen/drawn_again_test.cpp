@@ -108,7 +108,7 @@ TEST(PairUsersDrawnAgain, EndAsTheFirstCallWhetherTheRowChangedOrNot) {
   for (const auto& c : cases) {
     testing::StartTestConsole();
     DrawMainScreen();
-    reports::PairSteps steps(10, 0);
+    screen::StepDisplay steps = reports::PairSteps(10, 0);
     Wander();
     steps.ShowUser(c.row, c.user);
     const State drawn = Now();
