@@ -9,7 +9,7 @@
 
 namespace zezirere::platform {
 
-volatile std::sig_atomic_t g_any_signal = 0;
+volatile std::sig_atomic_t g_console_to_act = 0;
 
 namespace {
 
@@ -63,7 +63,7 @@ void KickTheWrite() {
 void OnEndSignal(int signal_number) {
   if (g_end_signal == 0) g_end_signal = signal_number;
   g_end_requested = 1;
-  g_any_signal = 1;
+  g_console_to_act = 1;
   if (g_writing != 0) KickTheWrite();
 }
 
@@ -79,18 +79,18 @@ void OnAlarm(int signal_number) {
 
 void OnStop(int) {
   g_stop_requests = 1;
-  g_any_signal = 1;
+  g_console_to_act = 1;
 }
 
 void OnContinue(int) {
   g_continued = 1;
   g_continue_count = g_continue_count + 1;
-  g_any_signal = 1;
+  g_console_to_act = 1;
 }
 
 void OnResize(int) {
   g_resizes = 1;
-  g_any_signal = 1;
+  g_console_to_act = 1;
 }
 
 // SA_RESETHAND has put the default action back: raising again ends the process as the signal
@@ -147,13 +147,13 @@ void RunCrashRestore() {
   if (void (*const restore)() = g_crash_restore; restore != nullptr) restore();
 }
 
-void AskToBeActedOn() {
-  g_any_signal = 1;
+void AskConsoleToAct() {
+  g_console_to_act = 1;
 }
 
-bool TakeAnySignal() {
-  if (g_any_signal == 0) return false;
-  g_any_signal = 0;
+bool TakeConsoleToAct() {
+  if (g_console_to_act == 0) return false;
+  g_console_to_act = 0;
   return true;
 }
 
@@ -188,7 +188,7 @@ bool TakeResize() {
 }
 
 void ForgetPendingSignals() {
-  g_any_signal = 0;
+  g_console_to_act = 0;
   g_end_signal = 0;
   g_stop_requests = 0;
   g_continued = 0;

@@ -16,18 +16,20 @@ void SetCrashRestore(void (*restore)());
 // Runs that restore, as a crash signal does (the run ends without unwinding).
 void RunCrashRestore();
 
-// Raised by every handler below, and by AskToBeActedOn; taken by TakeAnySignal. Every console
-// operation reads it, so it is one plain flag: AnySignal is its only reader outside this file.
-extern volatile std::sig_atomic_t g_any_signal;
-inline bool AnySignal() {
-  return g_any_signal != 0;
+// Whether the console is to act at its next operation: raised by every handler below (a signal
+// came) and by the terminal session through AskConsoleToAct (it is left with something to act on,
+// which is no signal); taken by TakeConsoleToAct. Every console operation reads it, so it is one
+// plain flag: ConsoleToAct is its only reader outside this file.
+extern volatile std::sig_atomic_t g_console_to_act;
+inline bool ConsoleToAct() {
+  return g_console_to_act != 0;
 }
-// The next console operation is to look at the signals as if one had come: the terminal
-// session is left with something to act on.
-void AskToBeActedOn();
-// True when any of the signals below was recorded since the last call (or since
-// ForgetPendingSignals); the others are worth asking only then.
-bool TakeAnySignal();
+// The next console operation is to act as if a signal had come: the terminal session is left
+// with something to act on.
+void AskConsoleToAct();
+// True when the console was asked to act since the last call (a signal recorded, or
+// AskConsoleToAct, or since ForgetPendingSignals); the signals are worth asking only then.
+bool TakeConsoleToAct();
 // The pending request to end the run: the first signal that asked for it, or 0.
 int PendingEndSignal();
 // The run's terminal has hung up: the run ends as on SIGHUP, unless SIGHUP was ignored at start.

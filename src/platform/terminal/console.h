@@ -89,7 +89,7 @@ class Console {
   // outside the console that may take long (reading a large file) calls it between its steps.
   // The common case, nothing happened, costs one test.
   void ActOnSignals() {
-    if (AnySignal()) ActOnPending();
+    if (ConsoleToAct()) ActOnPending();
   }
 
  private:

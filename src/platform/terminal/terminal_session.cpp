@@ -80,7 +80,7 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::Pending() {
-  return TakeAnySignal() || Unsettled();
+  return TakeConsoleToAct() || Unsettled();
 }
 
 bool TerminalSession::Unsettled() const {
@@ -91,7 +91,7 @@ bool TerminalSession::Unsettled() const {
 // asks for that look too.
 void TerminalSession::Unsettle(bool& flag) {
   flag = true;
-  AskToBeActedOn();
+  AskConsoleToAct();
 }
 
 TerminalSession::Happened TerminalSession::Next() {
@@ -125,7 +125,7 @@ TerminalSession::Happened TerminalSession::Next() {
   }
   redraw_ = false;
   // Left with something to do (still away, say): the next console operation looks again.
-  if (Unsettled()) AskToBeActedOn();
+  if (Unsettled()) AskConsoleToAct();
   return {};
 }
 
