@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bbs_records.h"
-#include "driver/run.h"
+#include "driver/run_sequence.h"
 #include "fuzz_input.h"
 #include "fuzz_tree.h"
 #include "number_file_lines.h"

@@ -1,5 +1,5 @@
 #include "driver/options.h"
-#include "driver/run.h"
+#include "driver/run_sequence.h"
 
 int main(int argc, char** argv) {
   using namespace zezirere::driver;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/configuration.h"
-#include "driver/run.h"
+#include "driver/run_sequence.h"
 #include "support/dos_tree.h"
 #include "support/test_console.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/run.h"
+#include "driver/run_sequence.h"
 #include "reports/duplicate_number_file.h"
 #include "reports/phase_fixture.h"
 #include "search/duplicate_search.h"
