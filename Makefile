@@ -151,7 +151,7 @@ DEB_CROSS = $(if $(ARCH),--host-arch $(ARCH) -Pcross$(COMMA)nocheck)
 COMMA := ,
 deb: $(if $(ARCH),cross-tools)
 	@command -v dpkg-buildpackage >/dev/null || { echo "make deb needs: apt-get install" \
-	  "build-essential debhelper cmake libgtest-dev tmux" >&2; exit 1; }
+	  "build-essential debhelper cmake libncurses-dev libgtest-dev tmux lintian" >&2; exit 1; }
 	rm -rf $(DEB_TREE) build/zezirere_*_$(DEB_ARCH).deb build/zezirere-dbgsym_*_$(DEB_ARCH).deb
 	mkdir -p $(DEB_TREE)/zezirere
 	tar -cf - --exclude=./build --exclude=./.git . | tar -xf - -C $(DEB_TREE)/zezirere
