@@ -11,15 +11,22 @@ OWN := -DZEZIRERE_WERROR=ON
 .PHONY: all demo test bench fuzz install deb cross cross-test cross-tools cross-check \
   cross-missing format clean
 
+# The release build says one line; its output goes to a log, shown whole when the build fails.
+BUILD_LOG := $(BUILD)/build.log
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-	mkdir -p build && cp $(BUILD)/zezirere build/zezirere
+	@echo "Building build/zezirere (release build in $(BUILD), its output in $(BUILD_LOG))"
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEZIRERE_TESTS=OFF $(OWN) && \
+	  cmake --build $(BUILD) -j $(JOBS); } >$(BUILD_LOG) 2>&1 || \
+	  { cat $(BUILD_LOG); echo "The build failed; its output is above and in $(BUILD_LOG)." >&2; \
+	    exit 1; }
+	@cp $(BUILD)/zezirere build/zezirere
 
 demo: all
-	rm -rf $(DEMO)
-	$(BUILD)/make_sample_bbs $(DEMO)
-	cd $(DEMO)/C/WC/ZEZIRERE && ZEZIRERE_DRIVE_C=../../../C $(CURDIR)/build/zezirere
+	@rm -rf $(DEMO)
+	@echo "Running it on a sample BBS: $(BUILD)/make_sample_bbs $(DEMO)"
+	@$(BUILD)/make_sample_bbs $(DEMO)
+	@cd $(DEMO)/C/WC/ZEZIRERE && ZEZIRERE_DRIVE_C=../../../C $(CURDIR)/build/zezirere
 	@echo "Files written in $(DEMO)/C/WC/ZEZIRERE:" && ls -l $(DEMO)/C/WC/ZEZIRERE
 
 test:
@@ -144,13 +151,15 @@ DEB_CROSS = $(if $(ARCH),--host-arch $(ARCH) -Pcross$(COMMA)nocheck)
 COMMA := ,
 deb: $(if $(ARCH),cross-tools)
 	@command -v dpkg-buildpackage >/dev/null || { echo "make deb needs: apt-get install" \
-	  "build-essential debhelper cmake libgtest-dev tmux" >&2; exit 1; }
+	  "build-essential debhelper cmake libncurses-dev libgtest-dev tmux lintian" >&2; exit 1; }
 	rm -rf $(DEB_TREE) build/zezirere_*_$(DEB_ARCH).deb build/zezirere-dbgsym_*_$(DEB_ARCH).deb
 	mkdir -p $(DEB_TREE)/zezirere
 	tar -cf - --exclude=./build --exclude=./.git . | tar -xf - -C $(DEB_TREE)/zezirere
 	cd $(DEB_TREE)/zezirere && dpkg-buildpackage -b -us -uc -J$(JOBS) $(DEB_CROSS)
 	mv $(DEB_TREE)/*.deb build/
 	@if command -v lintian >/dev/null; then \
+	  if [ "$$(id -u)" = 0 ]; then echo "lintian warns of every run as root; its checks" \
+	    "are the same (make deb as another user goes without the warning)"; fi; \
 	  lintian --fail-on error,warning build/zezirere_*_$(DEB_ARCH).deb; fi
 	@ls build/*_$(DEB_ARCH).deb
 

@@ -41,7 +41,7 @@ cmake --build "$build" --target zezirere make_sample_bbs timed_run >/dev/null
 program=$(realpath "${PROGRAM:-$build/zezirere}")
 builder=$(realpath "$build/make_sample_bbs")
 timed_run=$(realpath "$build/bench/timed_run")
-for tool in /usr/bin/time; do
+for tool in /usr/bin/time bc; do
   command -v "$tool" >/dev/null || { echo "whole_runs.sh: $tool is needed" >&2; exit 2; }
 done
 

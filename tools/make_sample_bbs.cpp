@@ -34,8 +34,9 @@ constexpr const char* kHelp =
     "  --crowd-password  the same N users get one password too, CROWD: the heaviest case\n"
     "\n"
     "About one user in ten shares a number or a password with an earlier one, as second\n"
-    "accounts and family members do. Then:\n"
-    "  cd DIR/C/WC/ZEZIRERE && ZEZIRERE_DRIVE_C=../../../C zezirere\n";
+    "accounts and family members do. Then, from the top of the source where make built\n"
+    "build/zezirere (for an installed zezirere, the last word is zezirere alone):\n"
+    "  cd DIR/C/WC/ZEZIRERE && ZEZIRERE_DRIVE_C=../../../C \"$OLDPWD/build/zezirere\"\n";
 
 // A word that starts with '-' and is none of the options is a mistyped option, never a directory
 // name: `make_sample_bbs --help` must not create a directory called --help.

@@ -47,7 +47,7 @@ std::string VersionText() {
   return std::string("zezirere ") + ZEZIRERE_VERSION +
          "\nDuplicate user finder for Wildcat BBS, the Linux port of the DOS utility.\n"
          "Copyright (c) 2026 The ZEZIRERE developers.\n"
-         "Licence: MIT (Expat). It comes with no warranty; see the LICENSE file.\n" +
+         "Licence: MIT (Expat). No warranty; see " ZEZIRERE_LICENCE_PLACE ".\n" +
          (platform::ReadsTerminfo()
               ? "Terminals: drawn as their terminfo descriptions tell (libtinfo).\n"
               : "Terminals: no terminfo in this build; every TERM but dumb is drawn as ANSI.\n");

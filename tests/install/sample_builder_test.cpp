@@ -51,11 +51,37 @@ TEST(SampleBuilder, HelpAndUnknownOptionsPrintTheUsageAndCreateNothing) {
 // The help names every argument and every part of the tree it makes.
 TEST(SampleBuilder, HelpExplainsTheArgumentsAndTheTree) {
   RunSampleBuilder({"--help"}, [](const BinaryRun& run, const std::filesystem::path&) {
-    for (const char* named : {"USERS", "SEED", "--crowd N", "--crowd-password",
-                              "DIR/C/WC/MAKEWILD.DAT", "DIR/C/WC/DATA/ALLUSERS.DAT",
-                              "DIR/C/WC/ZEZIRERE/", "ZEZIRERE_DRIVE_C=../../../C zezirere"}) {
+    for (const char* named :
+         {"USERS", "SEED", "--crowd N", "--crowd-password", "DIR/C/WC/MAKEWILD.DAT",
+          "DIR/C/WC/DATA/ALLUSERS.DAT", "DIR/C/WC/ZEZIRERE/", "ZEZIRERE_DRIVE_C=../../../C"}) {
       EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
     }
+  });
+}
+
+// The help's last line, typed from the top of a source tree where make built build/zezirere,
+// with the DIR the tree was made in: the run finds the configuration and writes both files.
+TEST(SampleBuilder, TheHelpsLastLineRunsTheProgramAsTyped) {
+  RunSampleBuilder({"--help"}, [](const BinaryRun& help, const std::filesystem::path& clone) {
+    const std::string text = help.output.substr(0, help.output.size() - 1);
+    std::string line = text.substr(text.rfind('\n') + 1);
+    ASSERT_EQ(line.rfind("  cd DIR/", 0), 0u) << line;
+    line.replace(line.find("DIR"), 3, "bbs");
+    std::filesystem::create_directory(clone / "build");
+    std::filesystem::create_symlink(ZEZIRERE_BINARY, clone / "build/zezirere");
+    BinaryOptions build;
+    build.directory = clone;
+    build.program = ZEZIRERE_SAMPLE_BUILDER;
+    build.arguments = {"bbs", "20"};
+    ASSERT_EQ(RunProgram(build).exit_code, 0);
+    BinaryOptions typed;
+    typed.directory = clone;
+    typed.program = "sh";
+    typed.arguments = {"-c", line};
+    const BinaryRun run = RunProgram(typed);
+    EXPECT_EQ(run.exit_code, 0) << line << "\n" << run.output << run.error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(clone / "bbs/C/WC/ZEZIRERE/zezirere.log"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(clone / "bbs/C/WC/ZEZIRERE/rizazori.dup"));
   });
 }
 

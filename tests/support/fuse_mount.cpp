@@ -38,7 +38,8 @@ void Reply(int device, std::uint64_t unique, int error, const void* body = nullp
   header.error = -error;
   header.unique = unique;
   iovec parts[2] = {{&header, sizeof header}, {const_cast<void*>(body), size}};
-  (void)::writev(device, parts, size == 0 ? 1 : 2);
+  // A reply the kernel refuses has no one to go to: the request it answers is gone.
+  [[maybe_unused]] const ssize_t sent = ::writev(device, parts, size == 0 ? 1 : 2);
 }
 
 template <typename Body>
@@ -199,7 +200,7 @@ FuseMount::~FuseMount() {
   if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
   if (server_.joinable()) {
     const std::uint64_t one = 1;
-    (void)::write(stop_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t sent = ::write(stop_, &one, sizeof one);
     server_.join();
   }
   if (stop_ >= 0) ::close(stop_);
