@@ -234,6 +234,8 @@ void HandlePair(NumberPhase& phase, TextFileWriter& file, NumberTable& table,
     steps.DrawUsers(first_name, second_name);
   } else {
     steps.Keep(first_name, second_name);
+    // The colours the users' rows leave, in which the file's counter writes its label.
+    screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   }
 
   if (VoiceTest(first, second)) {
@@ -269,6 +271,9 @@ void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
   const std::int32_t n = run.PhonePairCount;
   screen::PairSteps steps(n, 50, phase.pair_counter_row);
   NumberTable table = MakeNumberTable(run);
+  for (const UserNumbers& user : table.users) {
+    if (!user.name_stays && !user.name.empty()) steps.DrawEveryStep();
+  }
   try {
     for (std::int32_t i = 1; i <= n; ++i, steps.End()) {
       HandlePair(phase, file, table, steps, i);

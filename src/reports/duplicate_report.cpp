@@ -58,7 +58,7 @@ PairedUsers TakePairedUsers(const run::Run& run) {
 void NumberPairedIds(const run::Run& run, PairedUsers& paired, IdPairSet& set) {
   set.Prepare(paired.ids);
   paired.id_numbers.assign(paired.entry_lines.size(), IdPairSet::kNotNumbered);
-  paired.name_stays.assign(paired.entry_lines.size(), 0);
+  paired.name_stays.assign(paired.entry_lines.size(), 1);
   for (std::size_t record = 1; record < paired.entry_lines.size(); ++record) {
     if (paired.entry_lines[record].empty()) continue;
     const run::UserView user = search::ReadUserRecord(run, static_cast<std::int32_t>(record));
@@ -184,6 +184,11 @@ void WriteDuplicateReport(run::Run& run) {
   ShowSortingCaption();
 
   screen::PairSteps steps(run.PairCount, 0, screen::layout::kStepCounterRow);
+  if (std::find(paired.name_stays.begin() + 1, paired.name_stays.end(), 0) !=
+          paired.name_stays.end() &&
+      paired.name_stays.size() > 1) {
+    steps.DrawEveryStep();
+  }
   platform::KeyLoop loop;
   for (std::int32_t i = 1; i <= run.PairCount; ++i, steps.End()) {
     ReportPair(run, report, paired, earlier_id_pairs, loop, steps, i);

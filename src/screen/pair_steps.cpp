@@ -44,7 +44,7 @@ void PairSteps::Begin(long long i) {
   i_ = i;
   platform::Console& console = platform::TheConsole();
   frame_ = console.FrameDueAtStepEnd();
-  drawn_ = frame_ || i == n_ || !console.screen_mode();
+  drawn_ = frame_ || every_step_ || i == n_ || !console.screen_mode();
   if (platform::AnySignal()) {
     // Between two steps, with every step before drawn: the last picture shows what the files hold.
     drawn_ = true;

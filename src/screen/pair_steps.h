@@ -33,6 +33,9 @@ class PairSteps {
   PairSteps& operator=(const PairSteps&) = delete;
   ~PairSteps();
 
+  // Every step drawn whole, for a loop where some name does not stay in its row: such a name's
+  // cells reach rows that the other steps' writes share.
+  void DrawEveryStep() { every_step_ = true; }
   // Step i begins; its percentage is drawn when it moved. Whether the step is drawn is decided
   // here: a frame goes out at its end, it is the loop's last, or a signal is to end the run,
   // which then finds what the steps before kept drawn.
@@ -85,6 +88,7 @@ class PairSteps {
   std::uint8_t percent_ = 0;
   long long recheck_at_ = 0;  // below this step the percentage stays percent_
   int percent_drawn_ = -1;    // none drawn yet in this loop
+  bool every_step_ = false;
   bool frame_ = false;
   bool drawn_ = false;
   text::CounterLine count_line_{"           "};
