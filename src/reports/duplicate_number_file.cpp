@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/descriptor_io.h"
@@ -11,12 +12,12 @@
 #include "platform/terminal/closing_notes.h"
 #include "platform/terminal/console.h"
 #include "reports/number_lines.h"
-#include "reports/pair_display.h"
 #include "reports/run_files.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/layout.h"
 #include "screen/main_screen.h"
+#include "screen/pair_steps.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
 #include "text/bounded_string.h"
@@ -28,15 +29,6 @@ namespace {
 using platform::TextFileWriter;
 
 constexpr std::string_view kNoNumber = "-   -";
-
-// One user's values as the phase compares and writes them: the first 12 characters of each
-// number and the first 25 of the name, seen where the run's table holds them.
-struct WorkingValues {
-  std::string_view voice;
-  std::string_view data;
-  std::string_view fax;
-  std::string_view name;
-};
 
 // Where the loop's counter goes: below the file's counter when extending.
 struct NumberPhase {
@@ -124,35 +116,83 @@ std::string_view Cut(std::string_view value, std::size_t longest) {
   return value.substr(0, std::min(value.size(), longest));
 }
 
-WorkingValues ValuesOf(const run::UserView& user) {
-  return {Cut(user.VoicePhone(), 12), Cut(user.DataPhone(), 12), Cut(user.FaxPhone(), 12),
-          Cut(user.UserName(), 25)};
-}
-
 bool IsNumber(std::string_view value) {
   return !value.empty() && value != kNoNumber;
 }
 
-bool SecondUserHas(const WorkingValues& second, std::string_view number) {
+// One user's values as the pair walk compares and writes them, made at the user's first listed
+// pair: the first 12 characters of each number and the first 25 of the name, seen where the
+// run's table holds them, and the number of the voice and data values' entries, the key of
+// what the file knows.
+struct UserNumbers {
+  bool made = false;
+  bool voice_counts = false, data_counts = false;  // neither empty nor "-   -"
+  bool name_stays = false;                         // screen::PairSteps::StaysInRow
+  std::uint32_t voice_entry = 0, data_entry = 0;
+  std::string_view voice, data, fax, name;
+};
+
+// The values of the users the walk has met, and for every entry a voice or data value gives
+// whether the file knows it: a candidate's lookup is then one flag.
+struct NumberTable {
+  std::vector<UserNumbers> users;                           // by record number
+  std::unordered_map<std::string, std::uint32_t> numbered;  // entry -> its number
+  std::vector<std::string> entries;                         // by entry number
+  std::vector<std::uint8_t> known;                          // by entry number
+};
+
+std::uint32_t EntryOf(NumberTable& table, const run::Run& run, std::string_view value) {
+  std::string entry = NumberEntry(value);
+  const auto [at, added] =
+      table.numbered.try_emplace(entry, static_cast<std::uint32_t>(table.entries.size()));
+  if (added) {
+    table.known.push_back(run.KnownNumbers.contains(entry) ? 1 : 0);
+    table.entries.push_back(std::move(entry));
+  }
+  return at->second;
+}
+
+// The user of `record`, read as the walk reads a pair's users (a record beyond the end of a
+// database that shrank since the search fails here, with 100), its values made at its first
+// pair.
+const UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32_t record,
+                             std::string_view& name) {
+  const run::UserView user = search::ReadUserRecord(run, record);
+  name = user.UserName();
+  UserNumbers& numbers = table.users[static_cast<std::size_t>(record)];
+  if (numbers.made) return numbers;
+  numbers.made = true;
+  numbers.voice = Cut(user.VoicePhone(), 12);
+  numbers.data = Cut(user.DataPhone(), 12);
+  numbers.fax = Cut(user.FaxPhone(), 12);
+  numbers.name = Cut(user.UserName(), 25);
+  numbers.name_stays = screen::PairSteps::StaysInRow(user.UserName());
+  numbers.voice_counts = IsNumber(numbers.voice);
+  numbers.data_counts = IsNumber(numbers.data);
+  numbers.voice_entry = EntryOf(table, run, numbers.voice);
+  numbers.data_entry = EntryOf(table, run, numbers.data);
+  return numbers;
+}
+
+bool SecondUserHas(const UserNumbers& second, std::string_view number) {
   return number == second.voice || number == second.data || number == second.fax;
 }
 
-bool VoiceTest(const WorkingValues& first, const WorkingValues& second) {
-  return IsNumber(first.voice) && SecondUserHas(second, first.voice);
+bool VoiceTest(const UserNumbers& first, const UserNumbers& second) {
+  return first.voice_counts && SecondUserHas(second, first.voice);
 }
 
-bool DataTest(const WorkingValues& first, const WorkingValues& second) {
-  return IsNumber(first.data) && first.data != first.voice && SecondUserHas(second, first.data);
+bool DataTest(const UserNumbers& first, const UserNumbers& second) {
+  return first.data_counts && first.data != first.voice && SecondUserHas(second, first.data);
 }
 
-// A candidate not known yet becomes known in the same lookup: it is written now.
-bool IsKnown(run::Run& run, std::string_view candidate) {
-  return !run.KnownNumbers.insert(NumberEntry(candidate)).second;
-}
-
-void ConsiderCandidate(run::Run& run, TextFileWriter& file, std::string_view candidate,
-                       const WorkingValues& first, const WorkingValues& second) {
-  if (IsKnown(run, candidate)) return;
+// A candidate not known yet becomes known as it is written.
+void ConsiderCandidate(run::Run& run, TextFileWriter& file, NumberTable& table,
+                       std::string_view candidate, std::uint32_t entry, const UserNumbers& first,
+                       const UserNumbers& second) {
+  if (table.known[entry] != 0) return;
+  table.known[entry] = 1;
+  run.KnownNumbers.insert(table.entries[entry]);
   AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
   file.EndLine();
   ++run.NewNumberCount;
@@ -164,24 +204,40 @@ bool ListedByReport(const run::Run& run, std::int32_t i) {
   return at < run.UniquePairMarks.size() && run.UniquePairMarks[at] != 0;
 }
 
-void HandlePair(NumberPhase& phase, TextFileWriter& file, screen::StepDisplay& steps,
-                std::int32_t i) {
+// Only the pairs the report listed are looked at; every pair's step moves the bars and the
+// counter.
+void HandlePair(NumberPhase& phase, TextFileWriter& file, NumberTable& table,
+                screen::PairSteps& steps, std::int32_t i) {
   run::Run& run = phase.run;
-  steps.ShowPercent(i);
-  steps.ShowCounter(phase.pair_counter_row, i);
-  if (!ListedByReport(run, i)) return;
+  steps.Begin(i);
+  if (!ListedByReport(run, i)) {
+    if (!steps.Drawn()) return;
+    steps.DrawKept();
+    steps.DrawStep();
+    return;
+  }
 
   const search::DupePair& pair = search::PairEntry(run, i);
-  const run::UserView first_user = search::ReadUserRecord(run, pair.FirstRecord);
-  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  steps.ShowUser(screen::layout::kFirstUserRow, first_user.UserName());
-  const WorkingValues first = ValuesOf(first_user);
-  const run::UserView second_user = search::ReadUserRecord(run, pair.SecondRecord);
-  steps.ShowUser(screen::layout::kSecondUserRow, second_user.UserName());
-  const WorkingValues second = ValuesOf(second_user);
+  std::string_view first_name;
+  std::string_view second_name;
+  const UserNumbers& first = NumbersOf(table, run, pair.FirstRecord, first_name);
+  const UserNumbers& second = NumbersOf(table, run, pair.SecondRecord, second_name);
+  if (steps.Drawn(first.name_stays && second.name_stays)) {
+    steps.DrawKept();
+    steps.DrawStep();
+    steps.DrawUsers(first_name, second_name);
+  } else {
+    steps.Keep(first_name, second_name);
+    // The colours the users' rows leave, in which the file's counter writes its label.
+    screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
+  }
 
-  if (VoiceTest(first, second)) ConsiderCandidate(run, file, first.voice, first, second);
-  if (DataTest(first, second)) ConsiderCandidate(run, file, first.data, first, second);
+  if (VoiceTest(first, second)) {
+    ConsiderCandidate(run, file, table, first.voice, first.voice_entry, first, second);
+  }
+  if (DataTest(first, second)) {
+    ConsiderCandidate(run, file, table, first.data, first.data_entry, first, second);
+  }
 }
 
 void BlankKeyHint() {
@@ -205,12 +261,22 @@ void RemoveIfNotWhole(TextFileWriter& file, const platform::EntryIdentity& creat
 // The walk over the phone pairs, from the opening of the file to its closing.
 void WriteNumberFile(NumberPhase& phase, TextFileWriter& file,
                      const platform::EntryIdentity& created) {
-  const run::Run& run = phase.run;
+  run::Run& run = phase.run;
   const std::int32_t n = run.PhonePairCount;
-  screen::StepDisplay steps = PairSteps(n, 50);
+  screen::PairSteps steps(n, 50, phase.pair_counter_row);
+  NumberTable table;
+  table.users.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
+  // A name that runs past its row, or holds a backspace, changes more than its row: with one in
+  // the database every step is drawn.
+  for (std::int32_t record = 1; record <= run.UserCount; ++record) {
+    if (!screen::PairSteps::StaysInRow(search::ReadUserRecord(run, record).UserName())) {
+      steps.DrawEveryStep();
+      break;
+    }
+  }
   try {
-    for (std::int32_t i = 1; i <= n; ++i, platform::TheConsole().Step()) {
-      HandlePair(phase, file, steps, i);
+    for (std::int32_t i = 1; i <= n; ++i, steps.End()) {
+      HandlePair(phase, file, table, steps, i);
     }
     platform::TheConsole().ShowLastStep();
     if (run.NewNumberCount > 0) file.WriteLine(SummaryLine(run.NewNumberCount, run.CreatedStamp));

@@ -7,13 +7,13 @@
 #include "platform/terminal/key_loop.h"
 #include "reports/created_stamp.h"
 #include "reports/id_pair_set.h"
-#include "reports/pair_display.h"
 #include "reports/report_lines.h"
 #include "reports/run_files.h"
 #include "reports/run_lock.h"
 #include "screen/color_output.h"
 #include "screen/end_screens.h"
 #include "screen/layout.h"
+#include "screen/pair_steps.h"
 #include "screen/progress_panel.h"
 #include "search/pair_table.h"
 #include "search/user_database.h"
@@ -28,13 +28,15 @@ namespace {
 using platform::TextFileWriter;
 
 // What the report takes of every record a pair names, once per record and before zezirere.log
-// is touched: its ID, for the repeat test's numbering, and its entry line, as a crowded report
-// lists the same few users in hundreds of thousands of pairs. A pair beyond the end of a
-// database that shrank since the search fails here, as the pairs' first records and then their
-// second records are read.
+// is touched: its ID's number, for the repeat test, and its entry line, as a crowded report
+// lists the same few users in millions of pairs. A pair beyond the end of a database that shrank
+// since the search fails here, as the pairs' first records and then their second records are
+// read.
 struct PairedUsers {
   std::vector<std::int32_t> ids;               // each record's ID once
   std::vector<platform::OneLine> entry_lines;  // by record number
+  std::vector<std::uint32_t> id_numbers;       // by record number, once the IDs are numbered
+  std::vector<std::uint8_t> name_stays;        // by record number: screen::PairSteps::StaysInRow
 };
 
 PairedUsers TakePairedUsers(const run::Run& run) {
@@ -50,6 +52,19 @@ PairedUsers TakePairedUsers(const run::Run& run) {
   for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).FirstRecord);
   for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).SecondRecord);
   return paired;
+}
+
+// Every paired record's ID by its number in the set, so that a pair's test is two loads and a bit.
+void NumberPairedIds(const run::Run& run, PairedUsers& paired, IdPairSet& set) {
+  set.Prepare(paired.ids);
+  paired.id_numbers.assign(paired.entry_lines.size(), IdPairSet::kNotNumbered);
+  paired.name_stays.assign(paired.entry_lines.size(), 1);
+  for (std::size_t record = 1; record < paired.entry_lines.size(); ++record) {
+    if (paired.entry_lines[record].empty()) continue;
+    const run::UserView user = search::ReadUserRecord(run, static_cast<std::int32_t>(record));
+    paired.id_numbers[record] = set.NumberOf(user.UserId());
+    paired.name_stays[record] = screen::PairSteps::StaysInRow(user.UserName()) ? 1 : 0;
+  }
 }
 
 void WriteHeader(const run::Run& run, TextFileWriter& report) {
@@ -83,14 +98,6 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-// The unique count with its label in light cyan on blue, the colours it leaves.
-void ShowUniqueCount(const run::Run& run, text::CounterLine& count) {
-  using namespace screen::color;
-  screen::SetColors(kBlue, kLightCyan);
-  screen::ShowCount("Unique matches: ", count.Show(run.UniqueCount));
-  screen::SetColors(kBlue, kLightCyan);
-}
-
 void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
                      const search::DupePair& pair) {
   report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.FirstRecord)]);
@@ -98,32 +105,40 @@ void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
   report.WriteLine("");
 }
 
-// earlier_id_pairs: the (first UserId, second UserId) of every pair before this one; a pair
-// repeats when its own two IDs stand there, in the same order.
+void DrawPair(screen::PairSteps& steps, std::string_view first, std::string_view second,
+              bool names_stay) {
+  if (!steps.Drawn(names_stay)) {
+    steps.Keep(first, second);
+    return;
+  }
+  steps.DrawKept();
+  steps.DrawStep();
+  steps.DrawUsers(first, second);
+}
+
+// A pair repeats when an earlier one holds its own two IDs, in the same order.
 void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired,
-                IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, screen::StepDisplay& steps,
-                text::CounterLine& unique, std::int32_t i) {
-  steps.ShowPercent(i);
+                IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, screen::PairSteps& steps,
+                std::int32_t i) {
+  steps.Begin(i);
   if (loop.KeyPressed()) screen::AbortToTitle();
-  steps.ShowCounter(screen::layout::kStepCounterRow, i);
 
   const search::DupePair& pair = search::PairEntry(run, i);
-  const run::UserView first = search::ReadUserRecord(run, pair.FirstRecord);
-  screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
-  steps.ShowUser(screen::layout::kFirstUserRow, first.UserName());
-  const run::UserView second = search::ReadUserRecord(run, pair.SecondRecord);
-  steps.ShowUser(screen::layout::kSecondUserRow, second.UserName());
+  const auto first = static_cast<std::size_t>(pair.FirstRecord);
+  const auto second = static_cast<std::size_t>(pair.SecondRecord);
+  DrawPair(steps, search::ReadUserRecord(run, pair.FirstRecord).UserName(),
+           search::ReadUserRecord(run, pair.SecondRecord).UserName(),
+           (paired.name_stays[first] & paired.name_stays[second]) != 0);
 
-  const bool repeats = earlier_id_pairs.Contains(first.UserId(), second.UserId());
-  earlier_id_pairs.Insert(first.UserId(), second.UserId());
-
+  const bool repeats =
+      earlier_id_pairs.MetBefore(paired.id_numbers[first], paired.id_numbers[second]);
   if (i == run.PhonePairCount + 1) {
     run.PhoneUniqueCount = run.UniqueCount;
     WritePasswordSection(report, repeats);
   }
   if (repeats) return;
   ++run.UniqueCount;
-  ShowUniqueCount(run, unique);
+  steps.ShowCount("Unique matches: ", run.UniqueCount);
   if (i <= run.PhonePairCount) run.UniquePairMarks.Mark(i);
   WriteEntryLines(report, paired, pair);
 }
@@ -155,9 +170,9 @@ void WriteDuplicateReport(run::Run& run) {
   run.UniquePairMarks.Reset(static_cast<std::size_t>(run.PairCount));
   search::OpenUserDatabase(run);
   search::ReadUsers(run);
-  const PairedUsers paired = TakePairedUsers(run);
+  PairedUsers paired = TakePairedUsers(run);
   IdPairSet earlier_id_pairs;
-  earlier_id_pairs.Prepare(paired.ids);
+  NumberPairedIds(run, paired, earlier_id_pairs);
 
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;
@@ -168,11 +183,15 @@ void WriteDuplicateReport(run::Run& run) {
   WriteHeader(run, report);
   ShowSortingCaption();
 
-  screen::StepDisplay steps = PairSteps(run.PairCount, 0);
-  text::CounterLine unique{"           "};
+  screen::PairSteps steps(run.PairCount, 0, screen::layout::kStepCounterRow);
+  if (std::find(paired.name_stays.begin() + 1, paired.name_stays.end(), 0) !=
+          paired.name_stays.end() &&
+      paired.name_stays.size() > 1) {
+    steps.DrawEveryStep();
+  }
   platform::KeyLoop loop;
-  for (std::int32_t i = 1; i <= run.PairCount; ++i, loop.Step()) {
-    ReportPair(run, report, paired, earlier_id_pairs, loop, steps, unique, i);
+  for (std::int32_t i = 1; i <= run.PairCount; ++i, steps.End()) {
+    ReportPair(run, report, paired, earlier_id_pairs, loop, steps, i);
   }
   loop.ShowLastStep();
   if (run.PairCount <= run.PhonePairCount) run.PhoneUniqueCount = run.UniqueCount;

@@ -19,6 +19,20 @@ class IdPairSet {
   bool Contains(std::int32_t first_id, std::int32_t second_id) const;
   void Clear();
 
+  // The number Prepare gave the ID, or kNotNumbered. A caller that meets the same few IDs in
+  // millions of pairs looks each one up once and tests the pairs by their numbers.
+  static constexpr std::uint32_t kNotNumbered = 0xFFFFFFFF;
+  std::uint32_t NumberOf(std::int32_t id) const { return numbers_.Find(id); }
+  // Whether the pair of two numbered IDs was met before; it is met from now on.
+  bool MetBefore(std::uint32_t first, std::uint32_t second) {
+    const std::uint64_t bit = std::uint64_t{first} * numbers_.Count() + second;
+    std::uint64_t& word = bits_[static_cast<std::size_t>(bit / 64)];
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    const bool met = (word & mask) != 0;
+    word |= mask;
+    return met;
+  }
+
  private:
   // An ID as the index's word: its 32 bits.
   struct IdWord {

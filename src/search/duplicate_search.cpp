@@ -1,5 +1,6 @@
 #include "search/duplicate_search.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -59,10 +60,44 @@ void ShowMatch(const run::Run& run, screen::StepDisplay& steps, text::CounterLin
   screen::ParkCursor();
 }
 
+// Within a row and without a backspace: the name and its spaces cover the cells from the
+// panel's column on, and nothing before.
+bool StaysInRow(std::string_view name, std::size_t spaces) {
+  constexpr std::size_t kRowCells = platform::kScreenColumns + 1 - layout::kPanelColumn;
+  return name.size() + spaces < kRowCells && name.find('\b') == std::string_view::npos;
+}
+
+// The matches of the earlier user, drawn as a frame after the step can show them: every match
+// writes the same earlier name and a count that only grows, so only the later users' names
+// that no later match's name covers stay on the screen (a name and its spaces cover every cell
+// of a shorter or equal one). Those are drawn in their order, the last with the count. A
+// backspace or an earlier name that runs past its row, whose writes reach other cells, draws
+// every match.
+void ShowMatches(const run::Run& run, screen::StepDisplay& steps, text::CounterLine& pair_count,
+                 std::string_view earlier_name, const std::vector<std::int32_t>& matches,
+                 bool phone_pass, std::vector<std::uint8_t>& shown) {
+  constexpr std::size_t kSpaces = 15;
+  bool every = !StaysInRow(earlier_name, kSpaces);
+  shown.assign(matches.size(), 0);
+  std::size_t longest_after = 0;
+  for (std::size_t k = matches.size(); k-- > 0;) {
+    const std::string_view name = ReadUserRecord(run, matches[k]).UserName();
+    if (name.find('\b') != std::string_view::npos) every = true;
+    if (k + 1 < matches.size() && name.size() + 1 <= longest_after) continue;
+    shown[k] = 1;
+    longest_after = std::max(longest_after, name.size() + 1);
+  }
+  for (std::size_t k = 0; k < matches.size(); ++k) {
+    if (every || shown[k] != 0)
+      ShowMatch(run, steps, pair_count, earlier_name, matches[k], phone_pass);
+  }
+}
+
 void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues& users,
                   Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
+  std::vector<std::uint8_t> shown;
   ComparedValues::WantedRoom wanted;
   // A pass moves the overall bar by a quarter.
   screen::StepDisplay steps(run.UserCount,
@@ -77,11 +112,9 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
 
     values.LaterMatches(i, users.Wanted(i, loaded, wanted), matches);
     if (matches.empty()) continue;
-    const std::string_view earlier_name = ReadUserRecord(run, i).UserName();
-    for (const std::int32_t j : matches) {
-      AppendPair(run, i, j);
-      ShowMatch(run, steps, pair_count, earlier_name, j, phone_pass);
-    }
+    for (const std::int32_t j : matches) AppendPair(run, i, j);
+    ShowMatches(run, steps, pair_count, ReadUserRecord(run, i).UserName(), matches, phone_pass,
+                shown);
   }
   loop.ShowLastStep();
 }

@@ -79,6 +79,10 @@ class Console {
     frame_pace_.Restart();
     ShowFrame();
   }
+  // For a loop that draws only the steps a frame shows: asked once at a step's start, whether a
+  // frame goes out at its end; the step then ends with ShowStepFrame when it was, instead of Step.
+  bool FrameDueAtStepEnd() { return frame_pace_.Due(); }
+  void ShowStepFrame() { ShowFrame(); }
   // Returns when a key is waiting, or at once when no key can come (input has ended).
   void WaitForKeyEvent();
 
@@ -89,8 +93,12 @@ class Console {
   // outside the console that may take long (reading a large file) calls it between its steps.
   // The common case, nothing happened, costs one test.
   void ActOnSignals() {
-    if (ConsoleToAct()) ActOnPending();
+    if (ConsoleToAct() && !signals_held_) ActOnPending();
   }
+  // While held, the signals wait for the first operation after: a loop that draws only the
+  // steps a frame shows draws what it kept before a signal ends the run, so that the last
+  // picture shows what the files hold.
+  void HoldSignals(bool held) { signals_held_ = held; }
 
  private:
   // Key tests belong to a KeyLoop, so that no loop can test for a key without its first test
@@ -109,6 +117,7 @@ class Console {
   std::uint8_t attribute_ = 0x07;
   bool screen_mode_ = false;
   bool finished_ = true;
+  bool signals_held_ = false;
   KeyTestPace key_pace_ = KeyTestPace::EveryTest();
   FramePace frame_pace_;
   // Made first and ended last: the display and the keys use it.
