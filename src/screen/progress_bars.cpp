@@ -43,11 +43,6 @@ void WriteLetters(std::string_view letters, std::uint8_t foreground) {
   WriteText(letters);
 }
 
-// The digits whose letters stand as the digit before them left them.
-bool HoldsLettersStill(char digit) {
-  return digit == '1' || digit == '5';
-}
-
 }  // namespace
 
 void ShowPassPercent(std::uint8_t percent) {
@@ -100,21 +95,6 @@ void AnimateTitle(std::uint8_t percent) {
       return;
   }
   ParkCursor();
-}
-
-void PercentsShown::Show(std::uint8_t pass_percent, std::uint8_t overall_percent) {
-  const char digit = LastDigit(pass_percent);
-  const bool title_holds = HoldsLettersStill(digit) || title_.Shows(digit);
-  if (pass_bar_.Shows(pass_percent) && overall_bar_.Shows(overall_percent) && title_holds) {
-    ParkCursor();
-    return;
-  }
-  ShowPercents(pass_percent, overall_percent);
-  // Past 100 a bar's marker column is off the screen and the marker lands where the cursor was.
-  constexpr std::uint8_t kFull = 100;
-  if (pass_percent <= kFull) pass_bar_.Drew(pass_percent);
-  if (overall_percent <= kFull) overall_bar_.Drew(overall_percent);
-  if (!HoldsLettersStill(digit)) title_.Drew(digit);
 }
 
 std::uint8_t Percentage(long long done, long long total) {

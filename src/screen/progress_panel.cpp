@@ -1,5 +1,6 @@
 #include "screen/progress_panel.h"
 
+#include "platform/terminal/screen_model.h"
 #include "screen/color_output.h"
 #include "screen/layout.h"
 #include "screen/main_screen.h"
@@ -20,10 +21,23 @@ text::BoundedString<40> OfThings(long long n, std::string_view things) {
 StepDisplay::StepDisplay(long long n, const Shape& shape)
     : n_(n), shape_(shape), counter_(OfThings(n, shape.things)) {}
 
+bool StepDisplay::StaysInRow(std::string_view name) const {
+  constexpr std::size_t kRowCells = platform::kScreenColumns + 1 - layout::kPanelColumn;
+  return name.size() + shape_.spaces_after_name < kRowCells &&
+         name.find('\b') == std::string_view::npos;
+}
+
 void StepDisplay::ShowPercent(long long i) {
   const std::uint8_t percent = Percentage(i, n_);
-  percents_.Show(percent,
-                 static_cast<std::uint8_t>(percent / shape_.overall_divisor + shape_.overall_base));
+  if (percent == percent_drawn_ && !every_step_) {
+    // As the bars leave the colours and the cursor.
+    SetColors(color::kBlue, color::kWhite);
+    ParkCursor();
+    return;
+  }
+  percent_drawn_ = percent;
+  ShowPercents(percent,
+               static_cast<std::uint8_t>(percent / shape_.overall_divisor + shape_.overall_base));
 }
 
 void StepDisplay::ShowCounter(std::uint8_t row, long long i) {

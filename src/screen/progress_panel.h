@@ -23,6 +23,14 @@ class StepDisplay {
 
   StepDisplay(long long n, const Shape& shape);
 
+  // Every step's bars drawn, for a loop where some name does not stay in its row (it runs past
+  // the row's end or holds a backspace): its cells may reach the bars' rows, which the next step
+  // draws anew. Otherwise the bars and the title are drawn only when the percentage moves, as
+  // drawing the same again changes no cell: a hundredth of the steps.
+  void DrawEveryStep() { every_step_ = true; }
+  // Whether a user's name, with the shape's spaces after it, stays within its row.
+  bool StaysInRow(std::string_view name) const;
+
   // Both bars for step i: the pass bar gets p = Trunc((i / n) x 100), the overall bar
   // p div overall_divisor + overall_base.
   void ShowPercent(long long i);
@@ -36,7 +44,8 @@ class StepDisplay {
  private:
   long long n_;
   Shape shape_;
-  PercentsShown percents_;
+  bool every_step_ = false;
+  int percent_drawn_ = -1;     // none drawn yet in this loop
   text::CounterLine counter_;  // "i of n <things>   "
 };
 

@@ -60,13 +60,6 @@ void ShowMatch(const run::Run& run, screen::StepDisplay& steps, text::CounterLin
   screen::ParkCursor();
 }
 
-// Within a row and without a backspace: the name and its spaces cover the cells from the
-// panel's column on, and nothing before.
-bool StaysInRow(std::string_view name, std::size_t spaces) {
-  constexpr std::size_t kRowCells = platform::kScreenColumns + 1 - layout::kPanelColumn;
-  return name.size() + spaces < kRowCells && name.find('\b') == std::string_view::npos;
-}
-
 // The matches of the earlier user, drawn as a frame after the step can show them: every match
 // writes the same earlier name and a count that only grows, so only the later users' names
 // that no later match's name covers stay on the screen (a name and its spaces cover every cell
@@ -76,8 +69,7 @@ bool StaysInRow(std::string_view name, std::size_t spaces) {
 void ShowMatches(const run::Run& run, screen::StepDisplay& steps, text::CounterLine& pair_count,
                  std::string_view earlier_name, const std::vector<std::int32_t>& matches,
                  bool phone_pass, std::vector<std::uint8_t>& shown) {
-  constexpr std::size_t kSpaces = 15;
-  bool every = !StaysInRow(earlier_name, kSpaces);
+  bool every = !steps.StaysInRow(earlier_name);
   shown.assign(matches.size(), 0);
   std::size_t longest_after = 0;
   for (std::size_t k = matches.size(); k-- > 0;) {
@@ -102,6 +94,12 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
   // A pass moves the overall bar by a quarter.
   screen::StepDisplay steps(run.UserCount,
                             {"Users", 4, static_cast<std::uint8_t>(25 * (pass_number - 1)), 15});
+  for (std::int32_t n = 1; n <= run.UserCount; ++n) {
+    if (!steps.StaysInRow(ReadUserRecord(run, n).UserName())) {
+      steps.DrawEveryStep();
+      break;
+    }
+  }
   text::CounterLine pair_count{""};
   platform::KeyLoop loop;
   for (std::int32_t i = 1; i <= run.UserCount; ++i, loop.Step()) {

@@ -1,8 +1,7 @@
 // What a loop shows again while its rows still show it (the percentages, a pair's users) changes
 // no cell, so the screen's version stays and nothing is drawn again; the screen, the cursor and
 // the colours are exactly what the first call left, whatever the cursor and colours were before,
-// and a row changed meanwhile is drawn anew. The same holds where the loop's memo of the
-// percentages skips the writes.
+// and a row changed meanwhile is drawn anew.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +9,10 @@
 #include <string>
 
 #include "platform/terminal/console.h"
-#include "reports/pair_display.h"
 #include "screen/color_output.h"
 #include "screen/main_screen.h"
 #include "screen/progress_bars.h"
+#include "screen/progress_panel.h"
 #include "support/test_console.h"
 
 namespace zezirere::screen {
@@ -49,7 +48,7 @@ std::uint64_t Version() {
   return platform::TheConsole().screen().cells_version();
 }
 
-// The bars and the title drawn by the plain call, and by a loop's memo that skips the writes.
+// The bars and the title drawn again.
 TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
   const struct {
     const char* name;
@@ -62,19 +61,14 @@ TEST(PercentsDrawnAgain, EndAsTheFirstCallWhetherTheRowsChangedOrNot) {
       {"overall bar", 16, 65, 37, 59}, {"overall bar's marker", 16, 42, 37, 59},
       {"title", 8, 33, 33, 58},        {"title held still", 16, 65, 35, 58},
   };
-  for (const bool memo : {false, true}) {
+  {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (memo ? ", by the memo" : ", by the plain call"));
+      SCOPED_TRACE(c.name);
       testing::StartTestConsole();
       DrawMainScreen();
-      PercentsShown shown;
       const auto show = [&] {
         Wander();
-        if (memo) {
-          shown.Show(c.pass_percent, c.overall_percent);
-        } else {
-          ShowPercents(c.pass_percent, c.overall_percent);
-        }
+        ShowPercents(c.pass_percent, c.overall_percent);
       };
       show();
       const State drawn = Now();
@@ -108,7 +102,7 @@ TEST(PairUsersDrawnAgain, EndAsTheFirstCallWhetherTheRowChangedOrNot) {
   for (const auto& c : cases) {
     testing::StartTestConsole();
     DrawMainScreen();
-    screen::StepDisplay steps = reports::PairSteps(10, 0);
+    StepDisplay steps(10, {"Users", 4, 0, 15});
     Wander();
     steps.ShowUser(c.row, c.user);
     const State drawn = Now();

@@ -87,6 +87,7 @@ inline std::string BarNumber(const platform::ScreenModel& screen, int row) {
 struct ScreenHistory {
   std::map<int, std::vector<std::string>> lines;  // rows 10, 12, 13, 18 from column 31; 19 from 25
   std::vector<std::string> pass_bar, overall_bar;
+  std::vector<std::string> pass_bar_frames;  // the pass bar's number in every frame
   std::vector<std::int32_t> pairs_at_caption;
   std::vector<platform::ScreenModel> waits;
 };
@@ -115,6 +116,7 @@ class HistoryDisplay : public platform::Display {
       }
     }
     Note(history_.pass_bar, BarNumber(screen, 15));
+    history_.pass_bar_frames.push_back(BarNumber(screen, 15));
     Note(history_.overall_bar, BarNumber(screen, 16));
   }
 

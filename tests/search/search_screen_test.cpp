@@ -126,6 +126,38 @@ TEST_F(SearchScreenTest, HundredUsersSharingOneVoiceNumber) {
   EXPECT_EQ(fixture::Painted(Screen(), 13, 31, 73), "[1B]N100" + k15Blanks);
 }
 
+// A name that runs past its row covers the bars' rows; the next step shows its bars again, even
+// when its percentage is the same (drawing the bars only as the percentage moves would leave the
+// name's tail there). Users 31 and 32 are damaged alike: a name of 255 characters runs over the
+// record's other fields, and its characters at the fax number's place read as "12345", which the
+// two share. Step 31 of the fax pass shows user 32's name from row 13 over the whole of row 15
+// and most of row 16; step 32 is at 10%, as step 31 is.
+TEST_F(SearchScreenTest, BarsCoveredByALongNameAreDrawnAgainAtTheNextStep) {
+  std::vector<std::uint8_t> database = tools::UserDatabase(DistinctUsers(300));
+  for (const std::size_t record : {31, 32}) {
+    std::uint8_t* user = database.data() + record * tools::kUserRecordSize;
+    user[4] = 255;
+    std::fill(user + 5, user + 260, static_cast<std::uint8_t>('L'));
+    const char fax[] =
+        "\x05"
+        "12345";
+    std::copy(fax, fax + 6, user + 112);
+  }
+  fixture::ScreenHistory history;
+  Start(database, 0, &history);
+
+  RunDuplicateSearch(run());
+
+  ASSERT_EQ(run().PairCount, 1);
+  EXPECT_EQ(run().PairTable[0], (search::DupePair{31, 32}));
+  // Every step's frame is due: one frame, step 31's, shows the name's tail over the number.
+  EXPECT_EQ(
+      std::count_if(history.pass_bar_frames.begin(), history.pass_bar_frames.end(),
+                    [](const std::string& shown) { return shown.find('L') != std::string::npos; }),
+      1)
+      << "the name's tail stays on the pass bar's row for one step only";
+}
+
 TEST_F(SearchScreenTest, WaitingKeyEndsTheRunAtTheNextKeyTest) {
   const Users users = {User("A", "1"), User("B", "1"), User("C", "1")};
   // The key is tested before the user's counter is shown: the last line shown on row 10 tells
