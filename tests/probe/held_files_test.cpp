@@ -11,6 +11,7 @@
 
 #include "support/dos_tree.h"
 #include "support/file_holder.h"
+#include "support/program_process.h"
 #include "support/run_binary.h"
 
 namespace zezirere::probe {
@@ -177,6 +178,9 @@ class HeldByAThread : public ::testing::TestWithParam<ThreadCase> {};
 // A node's descriptors are found whichever of its threads holds them: a process whose first
 // thread has ended lists none of its own, a thread that unshared its table lists its own apart.
 TEST_P(HeldByAThread, IsRefusedAsARunningNode) {
+  if (GetParam().holder == Holder::kLeaderGone && testing::Emulated()) {
+    GTEST_SKIP() << testing::UnderEmulator("a process whose first thread has ended cannot run");
+  }
   DosTree tree;
   tree.WriteBbs(testing::OnePair());
   const FileHolder holder(tree.HostPath(kDatabase), GetParam().hold, 733, GetParam().holder);

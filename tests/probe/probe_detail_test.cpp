@@ -13,6 +13,7 @@
 #include "probe/can_open_file.h"
 #include "support/dos_tree.h"
 #include "support/file_holder.h"
+#include "support/program_process.h"
 #include "support/test_console.h"
 
 namespace zezirere::probe {
@@ -74,6 +75,9 @@ class ProbeDetailOf : public ::testing::TestWithParam<std::tuple<DetailCase, Hol
 
 TEST_P(ProbeDetailOf, NamesTheHolderAndHowItHoldsTheFile) {
   const auto& [param, shape] = GetParam();
+  if (shape == Holder::kLeaderGone && testing::Emulated()) {
+    GTEST_SKIP() << testing::UnderEmulator("a process whose first thread has ended cannot run");
+  }
   testing::DosTree tree;
   tree.WriteText("WC/DATA/ALLUSERS.DAT", std::string(733 * 3, 'x'));
   tree.Enter("WC/DATA");

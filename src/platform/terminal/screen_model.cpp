@@ -30,62 +30,21 @@ constexpr char kBackspace = 8;
 // The last version or row stamp given, in any model.
 std::uint64_t LastVersion = 0;
 
-// The cells of a row from a column on, looked at and stored eight at a time: the phases write
-// hundreds of thousands of texts of 5 to 60 characters, most of them over what they wrote
-// before, and calls into the C library for such short blocks cost more than the cells
-// themselves (the README's speed section has what this saves).
+// The cells of a row from a column on.
 struct RowCells {
-  using Word = std::uint64_t;
-  static constexpr std::size_t kWord = sizeof(Word);
-
-  static Word Load(const void* from) {
-    Word word;
-    std::memcpy(&word, from, kWord);
-    return word;
-  }
-  static void Store(void* to, Word word) { std::memcpy(to, &word, kWord); }
-  static Word Spread(std::uint8_t byte) { return Word{0x0101010101010101} * byte; }
-
-  // Whether the cells hold the text in the attribute. A text of a word or more is compared
-  // with a last word that overlaps the one before it, as it is stored.
+  // Whether the cells hold the text in the attribute.
   bool Hold(std::string_view text, std::uint8_t attribute) const {
-    if (text.size() < kWord) {
-      for (std::size_t at = 0; at < text.size(); ++at) {
-        if (characters[at] != static_cast<std::uint8_t>(text[at]) || attributes[at] != attribute) {
-          return false;
-        }
-      }
-      return true;
-    }
-    const Word attribute_word = Spread(attribute);
-    const std::size_t last = text.size() - kWord;
-    for (std::size_t at = 0;; at += kWord) {
-      if (at > last) at = last;
-      const Word differs = (Load(text.data() + at) ^ Load(characters + at)) |
-                           (Load(attributes + at) ^ attribute_word);
-      if (differs != 0) return false;
-      if (at == last) return true;
-    }
+    if (text.empty()) return true;  // an empty view may point nowhere
+    return std::memcmp(characters, text.data(), text.size()) == 0 &&
+           std::all_of(attributes, attributes + text.size(),
+                       [attribute](std::uint8_t held) { return held == attribute; });
   }
 
-  // The text stored in the attribute. A text of a word or more ends with a word that overlaps
-  // the one before it.
+  // The text stored in the attribute.
   void Store(std::string_view text, std::uint8_t attribute) const {
-    if (text.size() < kWord) {
-      for (std::size_t at = 0; at < text.size(); ++at) {
-        characters[at] = static_cast<std::uint8_t>(text[at]);
-        attributes[at] = attribute;
-      }
-      return;
-    }
-    const Word attribute_word = Spread(attribute);
-    const std::size_t last = text.size() - kWord;
-    for (std::size_t at = 0; at < last; at += kWord) {
-      Store(characters + at, Load(text.data() + at));
-      Store(attributes + at, attribute_word);
-    }
-    Store(characters + last, Load(text.data() + last));
-    Store(attributes + last, attribute_word);
+    if (text.empty()) return;
+    std::memcpy(characters, text.data(), text.size());
+    std::memset(attributes, attribute, text.size());
   }
 
   std::uint8_t* characters;
