@@ -18,6 +18,7 @@
 #include "support/dos_tree.h"
 #include "support/fuse_mount.h"
 #include "support/node_with_fuse_file.h"
+#include "support/program_process.h"
 #include "support/run_binary.h"
 #include "support/test_console.h"
 
@@ -88,6 +89,8 @@ class BesideARefusedDescriptor : public ::testing::TestWithParam<NodeCase> {};
 
 TEST_P(BesideARefusedDescriptor, TheDatabaseIsRefusedWhileTheNodeWritesIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "a FUSE mount and its owner's process need root";
+  // qemu-user's threads (the file system's server is one) hang or assert on some machines.
+  if (testing::Emulated()) GTEST_SKIP() << testing::UnderEmulator("a FUSE server thread hangs");
   const FuseMount mount;
   if (const std::string why = WhyNoFuse(mount); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
@@ -120,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Nodes, BesideARefusedDescriptor, ::testing::ValuesIn(kN
 // process: a refusal of the file's own is not a process closed to the run.
 TEST(RefusedDescriptor, TheProbeNamesTheNodeAndSawEveryProcess) {
   if (::geteuid() != 0) GTEST_SKIP() << "a FUSE mount and its owner's process need root";
+  // qemu-user's threads (the file system's server is one) hang or assert on some machines.
+  if (testing::Emulated()) GTEST_SKIP() << testing::UnderEmulator("a FUSE server thread hangs");
   const FuseMount mount;
   if (const std::string why = WhyNoFuse(mount); !why.empty()) GTEST_SKIP() << why;
   DosTree tree;
