@@ -75,11 +75,9 @@ DirectoryEntry RunDirectory::Find(std::string_view name) const {
   return entry;
 }
 
-}  // namespace zezirere::platform
-
-namespace zezirere::platform {
 namespace {
 
+// The process has one run directory, opened at its first use.
 std::unique_ptr<RunDirectory>& RunDirectorySlot() {
   static std::unique_ptr<RunDirectory> slot;
   return slot;
