@@ -10,9 +10,7 @@
 namespace zezirere::text {
 
 // A counter as a screen line shows it: a number and the fixed words after it ("12 of 400 Users
-// "). Counters are shown at every step of a loop, so the next number is counted up in the line
-// itself, which at most steps changes one digit; any other number is written out in full (the
-// README's speed section has what this saves). Each loop keeps its own.
+// "), the words put in place once. Each loop keeps its own.
 class CounterLine {
  public:
   static constexpr std::size_t kMaxWords = 60;
@@ -22,14 +20,9 @@ class CounterLine {
   }
 
   std::string_view Show(long long number) {
-    if (number > 1 && number - 1 == number_) {
-      CountUp();
-    } else {
-      const DecimalText digits(number);
-      digits_ = digits.view().size();
-      std::memcpy(Start(), digits.view().data(), digits_);
-    }
-    number_ = number;
+    const DecimalText digits(number);
+    digits_ = digits.view().size();
+    std::memcpy(Start(), digits.view().data(), digits_);
     return {Start(), digits_ + words_length_};
   }
 
@@ -40,23 +33,9 @@ class CounterLine {
   static std::size_t Fit(std::size_t length) { return length < kMaxWords ? length : kMaxWords; }
   char* Start() { return chars_.data() + kMaxDigits - digits_; }
 
-  void CountUp() {
-    for (char* digit = chars_.data() + kMaxDigits; digit-- != Start();) {
-      if (*digit != '9') {
-        ++*digit;
-        return;
-      }
-      *digit = '0';
-    }
-    // 9 became 10, 99 became 100: one digit more, in front. A positive long long has room.
-    ++digits_;
-    *Start() = '1';
-  }
-
   std::array<char, kMaxDigits + kMaxWords> chars_{};
   std::size_t words_length_;
   std::size_t digits_ = 0;
-  long long number_ = 0;
 };
 
 }  // namespace zezirere::text
