@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -25,10 +26,19 @@ using ::zezirere::testing::Holder;
 constexpr const char* kOpenForWriting = "has it open for writing";
 constexpr const char* kOpenForBoth = "has it open for reading and writing";
 
+// Plain constants, made before any code runs: the table needs no constructor at start-up.
 struct DetailCase {
   const char* name;
   Hold hold;
-  std::vector<std::string> hows;  // none: the file is free
+  std::array<const char*, 2> hows;  // nullptr past the last; none: the file is free
+
+  std::vector<std::string> Hows() const {
+    std::vector<std::string> all;
+    for (const char* how : hows) {
+      if (how != nullptr) all.emplace_back(how);
+    }
+    return all;
+  }
 };
 
 void PrintTo(const DetailCase& param, std::ostream* out) {
@@ -86,8 +96,9 @@ TEST_P(ProbeDetailOf, NamesTheHolderAndHowItHoldsTheFile) {
   const testing::FileHolder node(tree.HostPath("WC/DATA/ALLUSERS.DAT"), param.hold, 733, shape);
 
   ProbeDetail detail;
-  EXPECT_EQ(CanOpenFile(memory, "allusers.dat", detail), param.hows.empty());
-  EXPECT_EQ(detail.code, param.hows.empty() ? 0 : 5);
+  const std::vector<std::string> held_as = param.Hows();
+  EXPECT_EQ(CanOpenFile(memory, "allusers.dat", detail), held_as.empty());
+  EXPECT_EQ(detail.code, held_as.empty() ? 0 : 5);
   std::vector<std::string> hows;
   for (const platform::FileHolder& holder : detail.holders) {
     EXPECT_EQ(holder.pid, node.pid()) << holder.how;
@@ -95,13 +106,13 @@ TEST_P(ProbeDetailOf, NamesTheHolderAndHowItHoldsTheFile) {
     hows.push_back(holder.how);
   }
   std::sort(hows.begin(), hows.end());
-  std::vector<std::string> expected = param.hows;
+  std::vector<std::string> expected = held_as;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(hows, expected);
   if (::geteuid() == 0) {
     EXPECT_TRUE(detail.saw_every_process);
   }
-  EXPECT_EQ(testing::LineModeOutput(), param.hows.empty() ? "" : "File access denied\n");
+  EXPECT_EQ(testing::LineModeOutput(), held_as.empty() ? "" : "File access denied\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, ProbeDetailOf,
