@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 namespace zezirere::screen {
 
 // The pass bar on row 15; also moves the white letter of the box title.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -53,9 +54,13 @@ CommandResult RunCommand(const std::vector<std::string>& argv) {
   return result;
 }
 
+// Unique beyond the process: a test that was killed leaves its server behind, and a later
+// process given the same id must not meet it.
 std::string UniqueSocketName() {
   static std::atomic<int> counter{0};
-  return "zezirere-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::random_device random;
+  return "zezirere-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(random());
 }
 
 // Reads one UTF-8 sequence starting at text[i].
