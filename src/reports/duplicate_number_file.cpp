@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files/descriptor_io.h"
@@ -122,35 +121,20 @@ bool IsNumber(std::string_view value) {
 
 // One user's values as the pair walk compares and writes them, made at the user's first listed
 // pair: the first 12 characters of each number and the first 25 of the name, seen where the
-// run's table holds them, and the number of the voice and data values' entries, the key of
-// what the file knows.
+// run's table holds them, and the voice and data values' entries, as the known numbers hold
+// them.
 struct UserNumbers {
   bool made = false;
   bool voice_counts = false, data_counts = false;  // neither empty nor "-   -"
   bool name_stays = false;                         // screen::PairSteps::StaysInRow
-  std::uint32_t voice_entry = 0, data_entry = 0;
+  std::string voice_entry, data_entry;
   std::string_view voice, data, fax, name;
 };
 
-// The values of the users the walk has met, and for every entry a voice or data value gives
-// whether the file knows it: a candidate's lookup is then one flag.
+// The values of the users the walk has met, by record number.
 struct NumberTable {
-  std::vector<UserNumbers> users;                           // by record number
-  std::unordered_map<std::string, std::uint32_t> numbered;  // entry -> its number
-  std::vector<std::string> entries;                         // by entry number
-  std::vector<std::uint8_t> known;                          // by entry number
+  std::vector<UserNumbers> users;
 };
-
-std::uint32_t EntryOf(NumberTable& table, const run::Run& run, std::string_view value) {
-  std::string entry = NumberEntry(value);
-  const auto [at, added] =
-      table.numbered.try_emplace(entry, static_cast<std::uint32_t>(table.entries.size()));
-  if (added) {
-    table.known.push_back(run.KnownNumbers.contains(entry) ? 1 : 0);
-    table.entries.push_back(std::move(entry));
-  }
-  return at->second;
-}
 
 // The user of `record`, read as the walk reads a pair's users (a record beyond the end of a
 // database that shrank since the search fails here, with 100), its values made at its first
@@ -169,8 +153,8 @@ const UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32
   numbers.name_stays = screen::PairSteps::StaysInRow(user.UserName());
   numbers.voice_counts = IsNumber(numbers.voice);
   numbers.data_counts = IsNumber(numbers.data);
-  numbers.voice_entry = EntryOf(table, run, numbers.voice);
-  numbers.data_entry = EntryOf(table, run, numbers.data);
+  numbers.voice_entry = NumberEntry(numbers.voice);
+  numbers.data_entry = NumberEntry(numbers.data);
   return numbers;
 }
 
@@ -187,12 +171,10 @@ bool DataTest(const UserNumbers& first, const UserNumbers& second) {
 }
 
 // A candidate not known yet becomes known as it is written.
-void ConsiderCandidate(run::Run& run, TextFileWriter& file, NumberTable& table,
-                       std::string_view candidate, std::uint32_t entry, const UserNumbers& first,
+void ConsiderCandidate(run::Run& run, TextFileWriter& file, std::string_view candidate,
+                       const std::string& entry, const UserNumbers& first,
                        const UserNumbers& second) {
-  if (table.known[entry] != 0) return;
-  table.known[entry] = 1;
-  run.KnownNumbers.insert(table.entries[entry]);
+  if (!run.KnownNumbers.insert(entry).second) return;
   AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
   file.EndLine();
   ++run.NewNumberCount;
@@ -233,10 +215,10 @@ void HandlePair(NumberPhase& phase, TextFileWriter& file, NumberTable& table,
   }
 
   if (VoiceTest(first, second)) {
-    ConsiderCandidate(run, file, table, first.voice, first.voice_entry, first, second);
+    ConsiderCandidate(run, file, first.voice, first.voice_entry, first, second);
   }
   if (DataTest(first, second)) {
-    ConsiderCandidate(run, file, table, first.data, first.data_entry, first, second);
+    ConsiderCandidate(run, file, first.data, first.data_entry, first, second);
   }
 }
 
