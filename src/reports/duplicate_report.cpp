@@ -28,25 +28,34 @@ namespace {
 using platform::TextFileWriter;
 
 // What the report takes of every record a pair names, once per record and before zezirere.log
-// is touched: its ID's number, for the repeat test, and its entry line, as a crowded report
-// lists the same few users in millions of pairs. A pair beyond the end of a database that shrank
-// since the search fails here, as the pairs' first records and then their second records are
-// read.
+// is touched: its entry line, as a crowded report lists the same few users in millions of pairs,
+// its ID's number, for the repeat test, and its name as the users' rows show it. A pair beyond
+// the end of a database that shrank since the search fails here, as the pairs' first records and
+// then their second records are read; the pairs' steps then read no record.
+struct PairedUser {
+  platform::OneLine entry_line;  // empty for a record no pair names
+  std::string_view name;
+  std::uint32_t id_number = IdPairSet::kNotNumbered;
+  bool name_stays = true;  // screen::PairSteps::StaysInRow
+};
+
 struct PairedUsers {
-  std::vector<std::int32_t> ids;               // each record's ID once
-  std::vector<platform::OneLine> entry_lines;  // by record number
-  std::vector<std::uint32_t> id_numbers;       // by record number, once the IDs are numbered
-  std::vector<std::uint8_t> name_stays;        // by record number: screen::PairSteps::StaysInRow
+  std::vector<std::int32_t> ids;  // each record's ID once
+  std::vector<PairedUser> by_record;
+  bool names_stay = true;  // every paired user's
 };
 
 PairedUsers TakePairedUsers(const run::Run& run) {
   PairedUsers paired;
-  paired.entry_lines.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
+  paired.by_record.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
   const auto take = [&](std::int32_t record) {
     const run::UserView user = search::ReadUserRecord(run, record);
-    platform::OneLine& line = paired.entry_lines[static_cast<std::size_t>(record)];
-    if (!line.empty()) return;
-    line = platform::OneLine(EntryLine(user));
+    PairedUser& taken = paired.by_record[static_cast<std::size_t>(record)];
+    if (!taken.entry_line.empty()) return;
+    taken.entry_line = platform::OneLine(EntryLine(user));
+    taken.name = user.UserName();
+    taken.name_stays = screen::PairSteps::StaysInRow(user.UserName());
+    paired.names_stay = paired.names_stay && taken.name_stays;
     paired.ids.push_back(user.UserId());
   };
   for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).FirstRecord);
@@ -57,13 +66,11 @@ PairedUsers TakePairedUsers(const run::Run& run) {
 // Every paired record's ID by its number in the set, so that a pair's test is two loads and a bit.
 void NumberPairedIds(const run::Run& run, PairedUsers& paired, IdPairSet& set) {
   set.Prepare(paired.ids);
-  paired.id_numbers.assign(paired.entry_lines.size(), IdPairSet::kNotNumbered);
-  paired.name_stays.assign(paired.entry_lines.size(), 1);
-  for (std::size_t record = 1; record < paired.entry_lines.size(); ++record) {
-    if (paired.entry_lines[record].empty()) continue;
-    const run::UserView user = search::ReadUserRecord(run, static_cast<std::int32_t>(record));
-    paired.id_numbers[record] = set.NumberOf(user.UserId());
-    paired.name_stays[record] = screen::PairSteps::StaysInRow(user.UserName()) ? 1 : 0;
+  for (std::size_t record = 1; record < paired.by_record.size(); ++record) {
+    PairedUser& user = paired.by_record[record];
+    if (user.entry_line.empty()) continue;
+    user.id_number =
+        set.NumberOf(search::ReadUserRecord(run, static_cast<std::int32_t>(record)).UserId());
   }
 }
 
@@ -98,11 +105,11 @@ void WritePasswordSection(TextFileWriter& report, bool first_pair_repeats) {
   report.WriteLine(kColumnRule);
 }
 
-void WriteEntryLines(TextFileWriter& report, const PairedUsers& paired,
-                     const search::DupePair& pair) {
-  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.FirstRecord)]);
-  report.WriteLine(paired.entry_lines[static_cast<std::size_t>(pair.SecondRecord)]);
-  report.WriteLine("");
+void WriteEntryLines(TextFileWriter& report, const PairedUser& first, const PairedUser& second) {
+  static const platform::OneLine kNoLine{std::string()};
+  report.WriteLine(first.entry_line);
+  report.WriteLine(second.entry_line);
+  report.WriteLine(kNoLine);
 }
 
 void DrawPair(screen::PairSteps& steps, std::string_view first, std::string_view second,
@@ -121,17 +128,14 @@ void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired
                 IdPairSet& earlier_id_pairs, platform::KeyLoop& loop, screen::PairSteps& steps,
                 std::int32_t i) {
   steps.Begin(i);
-  if (loop.KeyPressed()) screen::AbortToTitle();
+  if (steps.Asks() && loop.KeyPressed()) screen::AbortToTitle();
 
   const search::DupePair& pair = search::PairEntry(run, i);
-  const auto first = static_cast<std::size_t>(pair.FirstRecord);
-  const auto second = static_cast<std::size_t>(pair.SecondRecord);
-  DrawPair(steps, search::ReadUserRecord(run, pair.FirstRecord).UserName(),
-           search::ReadUserRecord(run, pair.SecondRecord).UserName(),
-           (paired.name_stays[first] & paired.name_stays[second]) != 0);
+  const PairedUser& first = paired.by_record[static_cast<std::size_t>(pair.FirstRecord)];
+  const PairedUser& second = paired.by_record[static_cast<std::size_t>(pair.SecondRecord)];
+  DrawPair(steps, first.name, second.name, first.name_stays && second.name_stays);
 
-  const bool repeats =
-      earlier_id_pairs.MetBefore(paired.id_numbers[first], paired.id_numbers[second]);
+  const bool repeats = earlier_id_pairs.MetBefore(first.id_number, second.id_number);
   if (i == run.PhonePairCount + 1) {
     run.PhoneUniqueCount = run.UniqueCount;
     WritePasswordSection(report, repeats);
@@ -140,7 +144,7 @@ void ReportPair(run::Run& run, TextFileWriter& report, const PairedUsers& paired
   ++run.UniqueCount;
   steps.ShowCount("Unique matches: ", run.UniqueCount);
   if (i <= run.PhonePairCount) run.UniquePairMarks.Mark(i);
-  WriteEntryLines(report, paired, pair);
+  WriteEntryLines(report, first, second);
 }
 
 void WriteTotals(const run::Run& run, TextFileWriter& report) {
@@ -184,11 +188,7 @@ void WriteDuplicateReport(run::Run& run) {
   ShowSortingCaption();
 
   screen::PairSteps steps(run.PairCount, 0, screen::layout::kStepCounterRow);
-  if (std::find(paired.name_stays.begin() + 1, paired.name_stays.end(), 0) !=
-          paired.name_stays.end() &&
-      paired.name_stays.size() > 1) {
-    steps.DrawEveryStep();
-  }
+  if (!paired.names_stay) steps.DrawEveryStep();
   platform::KeyLoop loop;
   for (std::int32_t i = 1; i <= run.PairCount; ++i, steps.End()) {
     ReportPair(run, report, paired, earlier_id_pairs, loop, steps, i);

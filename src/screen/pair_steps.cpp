@@ -43,7 +43,9 @@ PairSteps::~PairSteps() {
 void PairSteps::Begin(long long i) {
   i_ = i;
   platform::Console& console = platform::TheConsole();
-  frame_ = console.FrameDueAtStepEnd();
+  asks_ = i >= next_ask_ || i == n_;
+  if (asks_) next_ask_ = i + console.TinyStepStride();
+  frame_ = asks_ && console.FrameDueAtStepEnd();
   drawn_ = frame_ || every_step_ || i == n_ || !console.screen_mode();
   if (platform::ConsoleToAct()) {
     // Between two steps, with every step before drawn: the last picture shows what the files hold.
@@ -122,9 +124,13 @@ void PairSteps::End() {
 }
 
 void PairSteps::KeptNames::Keep(std::string_view name) {
-  // A name covers every cell of the shorter or equal ones before it.
-  while (count > 0 && names[count - 1].size() <= name.size()) --count;
-  names[count++] = name;
+  // A name covers every cell of the shorter or equal ones before it. The count is worked on
+  // where it is read, not in the object the names are stored into, which the compiler must
+  // otherwise load again after each store (a third of the report's time in a crowded board).
+  std::size_t kept = count;
+  while (kept > 0 && names[kept - 1].size() <= name.size()) --kept;
+  names[kept] = name;
+  count = kept + 1;
 }
 
 std::uint8_t PairSteps::Percent(long long i) {

@@ -51,6 +51,9 @@ class PairSteps {
   // before the name.
   static bool StaysInRow(std::string_view name);
   bool Drawn() const { return drawn_; }
+  // Whether the step reads the clock (Console::TinyStepStride; the first and the last step do):
+  // the loop's key test asks at such steps only.
+  bool Asks() const { return asks_; }
   // What the steps since the last drawn one left on the users' rows.
   void DrawKept();
   // The step's bars and counter, as drawing every step gives them.
@@ -89,6 +92,8 @@ class PairSteps {
   long long recheck_at_ = 0;  // below this step the percentage stays percent_
   int percent_drawn_ = -1;    // none drawn yet in this loop
   bool every_step_ = false;
+  bool asks_ = false;
+  long long next_ask_ = 0;  // the next step that asks the clock
   bool frame_ = false;
   bool drawn_ = false;
   text::CounterLine count_line_{"           "};

@@ -123,7 +123,13 @@ void TextFileWriter::WriteLine(std::string_view line) {
 
 void TextFileWriter::WriteLine(const OneLine& line) {
   // A line not made is written as the empty line.
-  BeginLine().append(line.empty() ? kLineEnd : std::string_view(line.written_));
+  const std::string_view written = line.empty() ? kLineEnd : std::string_view(line.written_);
+  // After whole lines, as a report's millions of entry lines come, the line is one copy.
+  if (pending_.size() == ended_ && !line_open_ && file_.is_open()) {
+    pending_.append(written);
+  } else {
+    BeginLine().append(written);
+  }
   NoteLineEnded();
 }
 

@@ -82,6 +82,9 @@ class Console {
   // For a loop that draws only the steps a frame shows: asked once at a step's start, whether a
   // frame goes out at its end; the step then ends with ShowStepFrame when it was, instead of Step.
   bool FrameDueAtStepEnd() { return frame_pace_.Due(); }
+  // A loop of tiny steps asks the clock, for its key test and for its frame, at its first step
+  // and then at every this many steps (KeyTestPace::kTinyStepStride); at the others neither.
+  long long TinyStepStride() const { return key_pace_.tiny_step_stride(); }
   void ShowStepFrame() { ShowFrame(); }
   // Returns when a key is waiting, or at once when no key can come (input has ended).
   void WaitForKeyEvent();

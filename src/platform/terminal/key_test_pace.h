@@ -16,11 +16,21 @@ class KeyTestPace {
  public:
   using Clock = std::int64_t (*)();  // milliseconds, never going back
 
-  // Every test asks: for tests that script the keyboard's answers test by test.
-  static KeyTestPace EveryTest() { return KeyTestPace(CoarseMilliseconds, 0); }
+  // A loop of tiny steps (a report's pairs, a tenth of a microsecond each) reads the clock, for
+  // its key test and its frame, at one step in this many only, its first among them: a reading
+  // costs as much as such a step, and sixteen of them pass in a few microseconds.
+  static constexpr long long kTinyStepStride = 16;
 
-  explicit KeyTestPace(Clock clock = CoarseMilliseconds, std::int64_t interval_ms = 1)
-      : clock_(clock), interval_ms_(interval_ms) {}
+  // Every test asks, at every step of every loop: for tests that script the keyboard's answers
+  // test by test.
+  static KeyTestPace EveryTest() { return KeyTestPace(CoarseMilliseconds, 0, 1); }
+
+  explicit KeyTestPace(Clock clock = CoarseMilliseconds, std::int64_t interval_ms = 1,
+                       long long tiny_step_stride = kTinyStepStride)
+      : clock_(clock), interval_ms_(interval_ms), tiny_step_stride_(tiny_step_stride) {}
+
+  // A loop of tiny steps reads the clock at its first step and then at every this many steps.
+  long long tiny_step_stride() const { return tiny_step_stride_; }
 
   // A loop that tests for a key at its steps begins: its first test asks.
   void LoopBegins() { first_step_ = true; }
@@ -37,6 +47,7 @@ class KeyTestPace {
  private:
   Clock clock_;
   std::int64_t interval_ms_;
+  long long tiny_step_stride_;
   bool first_step_ = true;
   std::int64_t asked_at_ = 0;
 };
