@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kSpacesAfterName = 17;
 // The cells of a user's row from the panel's column on.
 constexpr std::size_t kRowCells = platform::kScreenColumns + 1 - layout::kPanelColumn;
+static_assert(kRowCells - kSpacesAfterName <= PairSteps::kKeptLengths);
 
 text::BoundedString<40> OfPairs(long long n) {
   text::BoundedString<40> words{" of "};
@@ -72,17 +73,16 @@ bool PairSteps::Drawn(bool names_stay_in_rows) {
 void PairSteps::DrawKept() {
   if (count_kept_) DrawCount();
   count_kept_ = false;
-  if (first_row_.count + second_row_.count == 0) return;
+  std::array<std::string_view, kKeptLengths> first;
+  std::array<std::string_view, kKeptLengths> second;
+  const std::size_t firsts = first_row_.Shown(kept_after_, first);
+  const std::size_t seconds = second_row_.Shown(kept_after_, second);
+  kept_after_ = i_;
+  if (firsts + seconds == 0) return;
   SetColors(color::kBlue, color::kLightCyan);
   // The two rows are apart: each one's names in their order.
-  for (std::size_t k = 0; k < first_row_.count; ++k) {
-    DrawUser(layout::kFirstUserRow, first_row_.names[k]);
-  }
-  for (std::size_t k = 0; k < second_row_.count; ++k) {
-    DrawUser(layout::kSecondUserRow, second_row_.names[k]);
-  }
-  first_row_.count = 0;
-  second_row_.count = 0;
+  for (std::size_t k = 0; k < firsts; ++k) DrawUser(layout::kFirstUserRow, first[k]);
+  for (std::size_t k = 0; k < seconds; ++k) DrawUser(layout::kSecondUserRow, second[k]);
 }
 
 void PairSteps::DrawStep() {
@@ -100,8 +100,8 @@ void PairSteps::DrawUsers(std::string_view first, std::string_view second) {
 }
 
 void PairSteps::Keep(std::string_view first, std::string_view second) {
-  first_row_.Keep(first);
-  second_row_.Keep(second);
+  first_row_.Keep(first, i_);
+  second_row_.Keep(second, i_);
 }
 
 void PairSteps::ShowCount(std::string_view label, long long count) {
@@ -123,14 +123,17 @@ void PairSteps::End() {
   if (frame_) console.ShowStepFrame();
 }
 
-void PairSteps::KeptNames::Keep(std::string_view name) {
-  // A name covers every cell of the shorter or equal ones before it. The count is worked on
-  // where it is read, not in the object the names are stored into, which the compiler must
-  // otherwise load again after each store (a third of the report's time in a crowded board).
-  std::size_t kept = count;
-  while (kept > 0 && names[kept - 1].size() <= name.size()) --kept;
-  names[kept] = name;
-  count = kept + 1;
+std::size_t PairSteps::KeptNames::Shown(long long drawn,
+                                        std::array<std::string_view, kKeptLengths>& shown) const {
+  std::size_t count = 0;
+  long long latest = drawn;
+  for (std::size_t length = kKeptLengths; length-- > 0;) {
+    const Last& last = by_length[length];
+    if (last.step <= latest) continue;
+    latest = last.step;
+    shown[count++] = last.name;
+  }
+  return count;
 }
 
 std::uint8_t PairSteps::Percent(long long i) {

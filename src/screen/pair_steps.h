@@ -26,6 +26,9 @@ namespace zezirere::screen {
 // hold: its step is drawn whole at once, after everything kept. In line mode every step is drawn.
 class PairSteps {
  public:
+  // Names of a length below this stay in their row (StaysInRow).
+  static constexpr std::size_t kKeptLengths = 64;
+
   // Signals are acted on between two steps only, from the loop's first step to the end of its
   // last (Begin).
   PairSteps(long long n, std::uint8_t overall_base, std::uint8_t counter_row);
@@ -70,12 +73,20 @@ class PairSteps {
   void End();
 
  private:
-  // The names written on one user's row since the last drawn step that no later one covers,
-  // longest first.
+  // The last name of each length written on one user's row, with its step. Of the names written
+  // since the last drawn step, one shows where no later name as long or longer covers it: the
+  // last of its length, when it came after the last of every greater length. Keeping a name is
+  // a store, whatever names came before.
   struct KeptNames {
-    std::array<std::string_view, 64> names;
-    std::size_t count = 0;
-    void Keep(std::string_view name);
+    struct Last {
+      std::string_view name;
+      long long step = 0;
+    };
+    std::array<Last, kKeptLengths> by_length{};
+    void Keep(std::string_view name, long long step) { by_length[name.size()] = {name, step}; }
+    // The names that show, in the order they were written (the longest first), of the steps
+    // after `drawn`; returns how many.
+    std::size_t Shown(long long drawn, std::array<std::string_view, kKeptLengths>& shown) const;
   };
 
   std::uint8_t Percent(long long i);
@@ -102,6 +113,7 @@ class PairSteps {
   bool count_kept_ = false;
   KeptNames first_row_;
   KeptNames second_row_;
+  long long kept_after_ = 0;  // the last step whose names are drawn
 };
 
 }  // namespace zezirere::screen
