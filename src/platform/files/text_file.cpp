@@ -15,8 +15,8 @@
 namespace zezirere::platform {
 namespace {
 
-// A report of many megabytes goes out in writes of a megabyte: a sixteenth of the system calls
-// of 64 KB writes.
+// A report of many megabytes goes out in writes of up to a megabyte: a sixteenth of the system
+// calls of 64 KB writes.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 // Reading stops between pieces to act on signals.
@@ -86,10 +86,10 @@ void TextFileWriter::Continue(HostFile file, std::string_view dos_name, const Ap
 void TextFileWriter::Start(HostFile file, std::string_view dos_name) {
   file_ = std::move(file);
   dos_name_ = std::string(dos_name);
-  pending_.clear();
-  // Room for a whole write and the line that passes it: the buffer is not copied as it grows.
-  pending_.reserve(kWriteChunk + 4096);
-  ended_ = 0;
+  // Made once: a write is the bytes the lines fill it with.
+  buffer_.resize(kWriteChunk);
+  used_ = 0;
+  line_.clear();
   failed_ = false;
 }
 
@@ -121,42 +121,35 @@ void TextFileWriter::WriteLine(std::string_view line) {
   EndLine();
 }
 
-void TextFileWriter::WriteLine(const OneLine& line) {
-  // A line not made is written as the empty line.
-  const std::string_view written = line.empty() ? kLineEnd : std::string_view(line.written_);
-  // After whole lines, as a report's millions of entry lines come, the line is one copy.
-  if (pending_.size() == ended_ && !line_open_ && file_.is_open()) {
-    pending_.append(written);
-  } else {
-    BeginLine().append(written);
-  }
-  NoteLineEnded();
+void TextFileWriter::WriteLineSlowly(std::string_view written) {
+  if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "write", dos_name_);
+  // The line the file ended inside is ended by the first line written.
+  if (line_open_) Add(kLineEnd);
+  line_open_ = false;
+  Add(written);
 }
 
 std::string& TextFileWriter::BeginLine() {
   if (!file_.is_open()) FailOnFile(dos_code::kFileNotOpen, "write", dos_name_);
-  pending_.resize(ended_);
-  // The line the file ended inside is ended by the first line written.
-  if (line_open_) pending_.append(kLineEnd);
-  line_start_ = pending_.size();
-  return pending_;
+  line_.clear();
+  return line_;
 }
 
 void TextFileWriter::EndLine() {
-  // Made one line in place, without a copy of the line: a report has hundreds of thousands.
-  MakeOneLine(pending_.data() + line_start_, pending_.data() + pending_.size());
-  AddLineEnd();
+  MakeOneLine(line_.data(), line_.data() + line_.size());
+  line_.append(kLineEnd);
+  WriteLineSlowly(line_);
+  line_.clear();
 }
 
-void TextFileWriter::AddLineEnd() {
-  pending_.append(kLineEnd);
-  NoteLineEnded();
-}
-
-void TextFileWriter::NoteLineEnded() {
-  ended_ = pending_.size();
-  line_open_ = false;
-  if (ended_ >= kWriteChunk) Flush();
+void TextFileWriter::Add(std::string_view bytes) {
+  if (bytes.size() > buffer_.size() - used_) {
+    Flush();
+    // A line longer than a whole write has a write of its own.
+    if (bytes.size() > buffer_.size()) buffer_.resize(bytes.size());
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void TextFileWriter::Close() {
@@ -169,19 +162,18 @@ void TextFileWriter::Close() {
 }
 
 void TextFileWriter::Flush() {
-  // Nothing of a line that was begun and never ended.
-  pending_.resize(ended_);
-  if (!file_.is_open() || pending_.empty()) return;
-  const Transfer done = WriteAt(file_.fd(), std::as_bytes(std::span(pending_)), size_);
-  const std::string_view written(pending_.data(), done.bytes);
+  // A line begun and never ended is not in the buffer.
+  if (!file_.is_open() || used_ == 0) return;
+  const std::string_view lines(buffer_.data(), used_);
+  used_ = 0;
+  const Transfer done = WriteAt(file_.fd(), std::as_bytes(std::span(lines)), size_);
+  const std::string_view written(lines.data(), done.bytes);
   // On failure, the whole lines that reached the file stay and nothing of a broken one.
   const std::size_t last_end = written.rfind('\n');
   const std::size_t kept = done.error == 0                 ? written.size()
                            : last_end == std::string::npos ? 0
                                                            : last_end + 1;
   size_ += static_cast<std::int64_t>(kept);
-  pending_.clear();
-  ended_ = 0;
   if (done.error == 0) return;
   failed_ = true;
   [[maybe_unused]] const int ignored = CutTo(file_.fd(), size_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,11 +50,12 @@ class TextFileWriter {
   void Continue(HostFile file, std::string_view dos_name, const AppendPoint& point);
   // Writes the line as AsOneLine gives it.
   void WriteLine(std::string_view line);
-  // Writes a line made one line already, without looking at its characters again.
+  // Writes a line made one line already, without looking at its characters again: after whole
+  // lines, as a report's millions of entry lines come, one copy into the buffer.
   void WriteLine(const OneLine& line);
-  // The same, formatted straight into the writer's buffer: the characters of the line are
-  // appended to the string BeginLine returns, and EndLine ends the line. Only ended lines are
-  // ever written: a line begun and never ended leaves nothing in the file.
+  // The same, formatted in place: the characters of the line are appended to the string
+  // BeginLine returns, and EndLine ends the line. Only ended lines are ever written: a line begun
+  // and never ended leaves nothing in the file.
   std::string& BeginLine();
   void EndLine();
   void Close();
@@ -64,18 +66,18 @@ class TextFileWriter {
  private:
   void Start(HostFile file, std::string_view dos_name);
   void Flush();
-  // Ends the line begun: its characters are one line already.
-  void AddLineEnd();
-  // The line just appended is whole: it is written with the next flush.
-  void NoteLineEnded();
+  // A whole line and its line end, after the line end of a line the file ended inside.
+  void WriteLineSlowly(std::string_view written);
+  // Bytes of whole lines into the buffer, the buffer written first when they do not fit.
+  void Add(std::string_view bytes);
 
   HostFile file_;
   std::string dos_name_;
-  std::string pending_;
-  std::size_t ended_ = 0;       // pending_ up to here holds whole lines
-  std::size_t line_start_ = 0;  // where the characters of the line begun start
-  std::int64_t size_ = 0;       // bytes known to be in the file
-  bool line_open_ = false;      // the file ends inside a line
+  std::string buffer_;      // its size is the room for a write; lines fill it from its start
+  std::size_t used_ = 0;    // buffer_ up to here holds whole lines, not yet written
+  std::string line_;        // the line begun, until it ends
+  std::int64_t size_ = 0;   // bytes known to be in the file
+  bool line_open_ = false;  // the file ends inside a line
   bool failed_ = false;
 };
 
@@ -100,6 +102,17 @@ class OneLine {
   friend class TextFileWriter;
   std::string written_;  // the characters, then CR LF; empty for a line not made
 };
+
+inline void TextFileWriter::WriteLine(const OneLine& line) {
+  // A line not made is written as the empty line.
+  const std::string_view written = line.empty() ? "\r\n" : std::string_view(line.written_);
+  if (line_open_ || written.size() > buffer_.size() - used_ || !file_.is_open()) {
+    WriteLineSlowly(written);
+    return;
+  }
+  std::memcpy(buffer_.data() + used_, written.data(), written.size());
+  used_ += written.size();
+}
 
 // A text file read line by line. A line ends at CR LF, a lone LF or a lone CR; reading stops at
 // the end of the file or at an end-of-file mark (byte 26). Each byte is looked at once, whatever
