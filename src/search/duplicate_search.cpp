@@ -60,36 +60,65 @@ void ShowMatch(const run::Run& run, screen::StepDisplay& steps, text::CounterLin
   screen::ParkCursor();
 }
 
+// What the users' rows need to know of every user's name, taken once for the search: its length,
+// and whether it holds a backspace, whose writes reach cells before the name.
+struct NameShapes {
+  std::vector<std::size_t> sizes;       // by record
+  std::vector<std::uint8_t> backspace;  // by record
+  std::size_t longest = 0;
+  bool any_backspace = false;
+
+  void Take(const run::Run& run) {
+    sizes.assign(static_cast<std::size_t>(run.UserCount + 1), 0);
+    backspace.assign(sizes.size(), 0);
+    for (std::int32_t n = 1; n <= run.UserCount; ++n) {
+      const std::string_view name = ReadUserRecord(run, n).UserName();
+      const auto at = static_cast<std::size_t>(n);
+      sizes[at] = name.size();
+      backspace[at] = name.find('\b') != std::string_view::npos ? 1 : 0;
+      longest = std::max(longest, name.size());
+      any_backspace = any_backspace || backspace[at] != 0;
+    }
+  }
+};
+
 // The matches of the earlier user, drawn as a frame after the step can show them: every match
 // writes the same earlier name and a count that only grows, so only the later users' names
 // that no later match's name covers stay on the screen (a name and its spaces cover every cell
-// of a shorter or equal one). Those are drawn in their order, the last with the count. A
-// backspace or an earlier name that runs past its row, whose writes reach other cells, draws
-// every match.
+// of a shorter or equal one). Those are drawn in their order, the last with the count; they are
+// found from the last match back, up to a name as long as the longest of the database, which
+// every earlier one's is within. A backspace or an earlier name that runs past its row, whose
+// writes reach other cells, draws every match.
 void ShowMatches(const run::Run& run, screen::StepDisplay& steps, text::CounterLine& pair_count,
                  std::string_view earlier_name, const std::vector<std::int32_t>& matches,
-                 bool phone_pass, std::vector<std::uint8_t>& shown) {
+                 bool phone_pass, const NameShapes& names, std::vector<std::int32_t>& shown) {
   bool every = !steps.StaysInRow(earlier_name);
-  shown.assign(matches.size(), 0);
+  shown.clear();
   std::size_t longest_after = 0;
   for (std::size_t k = matches.size(); k-- > 0;) {
-    const std::string_view name = ReadUserRecord(run, matches[k]).UserName();
-    if (name.find('\b') != std::string_view::npos) every = true;
-    if (k + 1 < matches.size() && name.size() + 1 <= longest_after) continue;
-    shown[k] = 1;
-    longest_after = std::max(longest_after, name.size() + 1);
+    const auto j = static_cast<std::size_t>(matches[k]);
+    if (names.backspace[j] != 0) every = true;
+    if (k + 1 < matches.size() && names.sizes[j] + 1 <= longest_after) continue;
+    shown.push_back(matches[k]);
+    longest_after = names.sizes[j] + 1;
+    if (longest_after > names.longest && !names.any_backspace) break;
   }
-  for (std::size_t k = 0; k < matches.size(); ++k) {
-    if (every || shown[k] != 0)
-      ShowMatch(run, steps, pair_count, earlier_name, matches[k], phone_pass);
+  if (every) {
+    for (const std::int32_t j : matches) {
+      ShowMatch(run, steps, pair_count, earlier_name, j, phone_pass);
+    }
+    return;
+  }
+  for (std::size_t k = shown.size(); k-- > 0;) {
+    ShowMatch(run, steps, pair_count, earlier_name, shown[k], phone_pass);
   }
 }
 
 void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues& users,
-                  Field loaded, int pass_number) {
+                  const NameShapes& names, Field loaded, int pass_number) {
   const bool phone_pass = loaded != Field::kPassword;
   std::vector<std::int32_t> matches;
-  std::vector<std::uint8_t> shown;
+  std::vector<std::int32_t> shown;
   ComparedValues::WantedRoom wanted;
   // A pass moves the overall bar by a quarter.
   screen::StepDisplay steps(run.UserCount,
@@ -112,7 +141,7 @@ void CompareUsers(run::Run& run, const PassValues& values, const ComparedValues&
     if (matches.empty()) continue;
     for (const std::int32_t j : matches) AppendPair(run, i, j);
     ShowMatches(run, steps, pair_count, ReadUserRecord(run, i).UserName(), matches, phone_pass,
-                shown);
+                names, shown);
   }
   loop.ShowLastStep();
 }
@@ -125,6 +154,8 @@ void RunDuplicateSearch(run::Run& run) {
   ReadUsers(run);
   ComparedValues users;
   users.Take(run);
+  NameShapes names;
+  names.Take(run);
   PassValues values;
   for (std::size_t p = 0; p < kPasses.size(); ++p) {
     const Pass& pass = kPasses[p];
@@ -137,7 +168,7 @@ void RunDuplicateSearch(run::Run& run) {
     LoadPassValues(run, values, users, pass.loaded);
     screen::SetColors(kBlue, kWhite);
     if (pass.loaded == Field::kPassword) MarkPhonePairsEnd(run);
-    CompareUsers(run, values, users, pass.loaded, static_cast<int>(p) + 1);
+    CompareUsers(run, values, users, names, pass.loaded, static_cast<int>(p) + 1);
   }
   CloseUserDatabase(run);
 }

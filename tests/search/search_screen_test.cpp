@@ -126,6 +126,42 @@ TEST_F(SearchScreenTest, HundredUsersSharingOneVoiceNumber) {
   EXPECT_EQ(fixture::Painted(Screen(), 13, 31, 73), "[1B]N100" + k15Blanks);
 }
 
+// A step draws of its matches only the later users' names that stay on the screen; the second
+// user's row shows at every frame what writing every match's name and its spaces in turn leaves
+// there. Three voice numbers take turns, so that one step's names are written over another's,
+// and the names differ in length by more than their spaces cover, the longest several times.
+TEST_F(SearchScreenTest, SecondUserRowShowsWhatEveryMatchWrittenInTurnLeaves) {
+  Users users = DistinctUsers(60);
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < users.size(); ++k) {
+    users[k].name = std::string(1 + (k * k * 5 + k * 3) % 34, static_cast<char>('a' + k % 26));
+    users[k].voice = "555-010" + std::to_string(k % 3);
+    names.push_back(users[k].name);
+  }
+  fixture::ScreenHistory history;
+  Start(tools::UserDatabase(users), 0, &history);
+
+  RunDuplicateSearch(run());
+
+  // The row from column 31 as every write leaves it, after each step of the voice pass.
+  std::string cells;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    for (std::size_t j = i + 3; j < names.size(); j += 3) {
+      const std::string written = names[j] + k15Blanks;
+      if (cells.size() < written.size()) cells.resize(written.size(), ' ');
+      cells.replace(0, written.size(), written);
+    }
+    // The history follows columns 31 to 73.
+    const std::string shown = "[1B]" + cells.substr(0, 43);
+    if (expected.empty() || expected.back() != shown) expected.push_back(shown);
+  }
+  const std::vector<std::string>& seen = history.lines[13];
+  ASSERT_GE(seen.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(seen.end() - static_cast<long>(expected.size()), seen.end()),
+            expected);
+}
+
 // A name that runs past its row covers the bars' rows; the next step shows its bars again, even
 // when its percentage is the same (drawing the bars only as the percentage moves would leave the
 // name's tail there). Users 31 and 32 are damaged alike: a name of 255 characters runs over the
