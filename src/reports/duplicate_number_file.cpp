@@ -157,15 +157,8 @@ struct NumberTable {
   }
 };
 
-// The user of `record`, read as the walk reads a pair's users (a record beyond the end of a
-// database that shrank since the search fails here, with 100), its values made at its first
-// pair: a user made is one that was read.
-UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32_t record) {
-  // The table holds the users the file held as the phase opened it, and no more.
-  if (record >= 1 && static_cast<std::size_t>(record) < table.users.size()) {
-    UserNumbers& numbers = table.users[static_cast<std::size_t>(record)];
-    if (numbers.made) return numbers;
-  }
+// The user of `record` read, its values made: at its first listed pair.
+UserNumbers& MakeNumbers(NumberTable& table, const run::Run& run, std::int32_t record) {
   const run::UserView user = search::ReadUserRecord(run, record);
   UserNumbers& numbers = table.users.at(static_cast<std::size_t>(record));
   numbers.made = true;
@@ -183,6 +176,16 @@ UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32_t rec
   numbers.voice_entry = NumberEntry(numbers.voice);
   numbers.data_entry = NumberEntry(numbers.data);
   return numbers;
+}
+
+// The user of `record`, read as the walk reads a pair's users (a record beyond the end of a
+// database that shrank since the search fails here, with 100), its values made at its first
+// pair: a user made is one that was read. The table holds the users the file held as the phase
+// opened it, and no more.
+UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32_t record) {
+  const auto at = static_cast<std::size_t>(record);
+  if (record >= 1 && at < table.users.size() && table.users[at].made) return table.users[at];
+  return MakeNumbers(table, run, record);
 }
 
 bool SecondUserHas(const UserNumbers& second, std::uint32_t number) {
