@@ -69,7 +69,8 @@ fixture::Pairs MixedPairs(int count, int seed) {
 
 class PairStepsFrames : public fixture::PhaseTest {
  protected:
-  std::vector<std::string> Frames(platform::FramePace pace, bool name_past_its_row) {
+  std::vector<std::string> Frames(platform::KeyTestPace key_pace, platform::FramePace pace,
+                                  bool name_past_its_row) {
     std::vector<std::string> frames;
     run_ = std::make_unique<run::Run>();
     tree_.WriteBbs(MixedUsers(name_past_its_row));
@@ -78,7 +79,7 @@ class PairStepsFrames : public fixture::PhaseTest {
     ::zezirere::testing::ResetTickingMilliseconds();
     platform::TheConsole().StartWith(std::make_unique<FrameList>(frames),
                                      std::make_unique<::zezirere::testing::ScriptedKeys>(), nullptr,
-                                     platform::KeyTestPace::EveryTest(), pace);
+                                     key_pace, pace);
     screen::DrawMainScreen();
     FillPairTable(MixedPairs(700, 1), MixedPairs(300, 2));
     WriteDuplicateReport(run());
@@ -88,23 +89,41 @@ class PairStepsFrames : public fixture::PhaseTest {
   }
 };
 
+// The sparse drawing asks the clock at every step, as the tests' key pace has it, and at one step
+// in sixteen, as a run's has it.
 TEST_F(PairStepsFrames, EveryFrameShowsWhatDrawingEveryStepShows) {
+  struct Case {
+    const char* what;
+    platform::KeyTestPace key_pace;
+    platform::FramePace sparse_pace;
+  };
+  const Case cases[] = {
+      {"the clock asked at every step", platform::KeyTestPace::EveryTest(),
+       platform::FramePace(::zezirere::testing::TickingMilliseconds)},
+      {"the clock asked at one step in sixteen",
+       platform::KeyTestPace(::zezirere::testing::TickingMilliseconds),
+       platform::FramePace(::zezirere::testing::TickingMilliseconds, 2)},
+  };
   for (const bool name_past_its_row : {false, true}) {
-    SCOPED_TRACE(name_past_its_row ? "a name past its row" : "names within their rows");
     const std::vector<std::string> every_step =
-        Frames(::zezirere::testing::EveryStepFrames(), name_past_its_row);
-    const std::vector<std::string> sparse =
-        Frames(platform::FramePace(::zezirere::testing::TickingMilliseconds), name_past_its_row);
-    ASSERT_GT(every_step.size(), 1500u);
-    ASSERT_GT(sparse.size(), 20u);
-    ASSERT_LT(sparse.size(), every_step.size() / 4) << "a frame at every step";
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < sparse.size(); ++k) {
-      while (at < every_step.size() && every_step[at] != sparse[k]) ++at;
-      ASSERT_LT(at, every_step.size()) << "frame " << k << " never shown step by step:\n"
-                                       << sparse[k];
+        Frames(platform::KeyTestPace::EveryTest(), ::zezirere::testing::EveryStepFrames(),
+               name_past_its_row);
+    for (const Case& pace : cases) {
+      SCOPED_TRACE(std::string(pace.what) +
+                   (name_past_its_row ? ", a name past its row" : ", names within their rows"));
+      const std::vector<std::string> sparse =
+          Frames(pace.key_pace, pace.sparse_pace, name_past_its_row);
+      ASSERT_GT(every_step.size(), 1500u);
+      ASSERT_GT(sparse.size(), 20u);
+      ASSERT_LT(sparse.size(), every_step.size() / 4) << "a frame at every step";
+      std::size_t at = 0;
+      for (std::size_t k = 0; k < sparse.size(); ++k) {
+        while (at < every_step.size() && every_step[at] != sparse[k]) ++at;
+        ASSERT_LT(at, every_step.size()) << "frame " << k << " never shown step by step:\n"
+                                         << sparse[k];
+      }
+      EXPECT_EQ(sparse.back(), every_step.back());
     }
-    EXPECT_EQ(sparse.back(), every_step.back());
   }
 }
 
