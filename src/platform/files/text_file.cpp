@@ -86,8 +86,10 @@ void TextFileWriter::Continue(HostFile file, std::string_view dos_name, const Ap
 void TextFileWriter::Start(HostFile file, std::string_view dos_name) {
   file_ = std::move(file);
   dos_name_ = std::string(dos_name);
-  // Made once: a write is the bytes the lines fill it with.
-  buffer_.resize(kWriteChunk);
+  if (room_ != kWriteChunk) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kWriteChunk);
+    room_ = kWriteChunk;
+  }
   used_ = 0;
   line_.clear();
   failed_ = false;
@@ -143,12 +145,15 @@ void TextFileWriter::EndLine() {
 }
 
 void TextFileWriter::Add(std::string_view bytes) {
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > room_ - used_) {
     Flush();
     // A line longer than a whole write has a write of its own.
-    if (bytes.size() > buffer_.size()) buffer_.resize(bytes.size());
+    if (bytes.size() > room_) {
+      buffer_ = std::make_unique_for_overwrite<char[]>(bytes.size());
+      room_ = bytes.size();
+    }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -164,7 +169,7 @@ void TextFileWriter::Close() {
 void TextFileWriter::Flush() {
   // A line begun and never ended is not in the buffer.
   if (!file_.is_open() || used_ == 0) return;
-  const std::string_view lines(buffer_.data(), used_);
+  const std::string_view lines(buffer_.get(), used_);
   used_ = 0;
   const Transfer done = WriteAt(file_.fd(), std::as_bytes(std::span(lines)), size_);
   const std::string_view written(lines.data(), done.bytes);

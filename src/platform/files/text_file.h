@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,10 @@ class TextFileWriter {
 
   HostFile file_;
   std::string dos_name_;
-  std::string buffer_;      // its size is the room for a write; lines fill it from its start
+  // Lines fill it from its start. Not cleared when made: a page of it is touched only when
+  // lines reach it, so a small file costs a small part of it.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t room_ = 0;    // its size
   std::size_t used_ = 0;    // buffer_ up to here holds whole lines, not yet written
   std::string line_;        // the line begun, until it ends
   std::int64_t size_ = 0;   // bytes known to be in the file
@@ -106,11 +110,11 @@ class OneLine {
 inline void TextFileWriter::WriteLine(const OneLine& line) {
   // A line not made is written as the empty line.
   const std::string_view written = line.empty() ? "\r\n" : std::string_view(line.written_);
-  if (line_open_ || written.size() > buffer_.size() - used_ || !file_.is_open()) {
+  if (line_open_ || written.size() > room_ - used_ || !file_.is_open()) {
     WriteLineSlowly(written);
     return;
   }
-  std::memcpy(buffer_.data() + used_, written.data(), written.size());
+  std::memcpy(buffer_.get() + used_, written.data(), written.size());
   used_ += written.size();
 }
 
