@@ -6,8 +6,15 @@
 #   case 2: 1,000 users on one voice number (499,500 pairs, an 80 MB zezirere.log) against
 #           copying the report it writes (cp --reflink=never zezirere.log copy.log)
 #   case 3: the worst case, 3,999 users on one voice number and one password (7,994,001 pairs,
-#           a 1.29 GB zezirere.log) against copying its report, the copy removed after each
-#           turn; skipped where the temporary directory has less than 3 GB free
+#           a 1.29 GB zezirere.log) against copying its report the same way; and, for a second
+#           figure, against copying it into a new file, the copy removed after each turn;
+#           skipped where the temporary directory has less than 3 GB free
+#
+# A run replaces the zezirere.log of the run before: the file is emptied, which gives its pages
+# and blocks back, and written anew, which ext4 writes back when the file is closed (a file
+# emptied and written again is flushed at its close, so that a crash does not leave it empty).
+# The copying floors do the same work: each copy replaces the copy of the turn before, as cp
+# empties an existing file. A copy into a new file does neither; its figure is the second one.
 #
 #   bench/whole_runs.sh [BUILD_DIR]      (default build/release; RUNS=N pairs of runs, default 21;
 #                                        RUNS_HEAVY=N pairs in case 3, default 5; PROGRAM=FILE
@@ -16,7 +23,8 @@
 #
 # A run is started as a Sysop starts it, in the tree's program directory, creating rizazori.dup
 # (removed before each run, outside the time), standard input /dev/null (so the waits for a key
-# end at once) and standard output to a file. The run and its floor take turns, run, floor, run,
+# end at once) and standard output to a file. The first run writes the report, and the floor's
+# first turn its copy, outside the time. The run and its floor take turns, run, floor, run,
 # floor ..., so that a change in the machine's speed meets both; the figures are the medians of
 # the run's times, of the floor's times and of the ratio of each pair. Peak memory comes from
 # /usr/bin/time. The copies are made with --reflink=never: where the file system shares blocks
@@ -141,6 +149,7 @@ bench_case() {
   shift 6
   run_program "$tree" # the first run writes the report that the copying floors copy
   report_complete "$tree" || { echo "whole_runs.sh: incomplete report in $name" >&2; exit 1; }
+  time_floor "$tree" "$removed" "$@" >/dev/null # and the floor's first turn its copy
   : >"$work/a"
   : >"$work/b"
   : >"$work/ratio"
@@ -167,11 +176,28 @@ bench_case() {
     "$at_ms" "$to_ms" "$term_ratio"
   printf '  peak memory %6d KB (target under %d KB)   to an 80x25 terminal %6d bytes' "$kb" \
     "$peak_target_kb" "$term"
-  printf ' (target at most 65536)\n\n'
+  printf ' (target at most 65536)\n'
 }
 
 # Bytes free for unprivileged users in the directory DIR.
 free_bytes() { df -P -B1 "$1" | awk 'NR == 2 { print $4 }'; }
+
+# The run in TREE against copying its report into a new file, PAIRS turns, the copy removed
+# after each turn outside the time; prints the medians of the floor's times in ms and of the
+# ratio of each pair.
+new_file_floor() {
+  local tree=$1 pairs=$2 i a b
+  : >"$work/new_floor"
+  : >"$work/new_ratio"
+  for ((i = 0; i < pairs; i++)); do
+    a=$(time_run "$tree")
+    b=$(time_floor "$tree" new-copy.log cp --reflink=never zezirere.log new-copy.log)
+    echo "$b" >>"$work/new_floor"
+    echo "$a / $b" | bc -l >>"$work/new_ratio"
+  done
+  printf '%s %s\n' "$(median <"$work/new_floor" | awk '{ printf "%.1f", $1 * 1000 }')" \
+    "$(median <"$work/new_ratio" | awk '{ printf "%.2f", $1 }')"
+}
 
 # Case 3 where there is room for it; its tree, a gigabyte and more, is removed after it.
 heavy_case() {
@@ -185,7 +211,12 @@ heavy_case() {
   fi
   "$builder" "$work/tree-3" 3999 1 --crowd 3999 --crowd-password
   bench_case "$name" "$work/tree-3" "$runs_heavy" "target at most 2.5x, the aim" 81920 \
-    copy.log cp --reflink=never zezirere.log copy.log
+    "" cp --reflink=never zezirere.log copy.log
+  rm -f "$work/tree-3/C/WC/ZEZIRERE/copy.log"
+  local floor_ms ratio
+  read -r floor_ms ratio < <(new_file_floor "$work/tree-3" "$runs_heavy")
+  printf '  against copying it into a new file: floor %9s ms   ratio %6sx\n\n' "$floor_ms" \
+    "$ratio"
   rm -rf "$work/tree-3"
 }
 
@@ -198,6 +229,8 @@ printf 'Whole runs on %s x %s; medians of %d interleaved pairs (run, floor), %d 
 data="$work/tree-1/C/WC/DATA/ALLUSERS.DAT"
 bench_case "3,999 users vs reading allusers.dat three times" "$work/tree-1" "$runs" \
   "target at most 3x, aim 2x" 16384 "" cat "$data" "$data" "$data"
+echo
 bench_case "1,000 users on one voice number vs copying the report" "$work/tree-2" "$runs" \
   "target at most 5x, aim 3x" 16384 "" cp --reflink=never zezirere.log copy.log
+echo
 heavy_case
