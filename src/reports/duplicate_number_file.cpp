@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files/descriptor_io.h"
@@ -122,39 +121,20 @@ bool IsNumber(std::string_view value) {
 
 // One user's values as the pair walk compares and writes them, made at the user's first listed
 // pair: the first 12 characters of each number and the first 25 of the name, seen where the
-// run's table holds them, the voice and data values' entries, as the known numbers hold them,
-// and whether each entry is known already. The known numbers only grow within the walk: once a
-// user's candidate is known it stays known, and a user whose every candidate is known needs no
-// test in the pairs it leads (in a crowded board, every pair but its first).
+// run's table holds them, and the voice and data values' entries, as the known numbers hold
+// them.
 struct UserNumbers {
   bool made = false;
   bool voice_counts = false, data_counts = false;  // neither empty nor "-   -"
-  bool voice_known = false, data_known = false;    // the entry is among the known numbers
   bool name_stays = false;                         // screen::PairSteps::StaysInRow
   std::string voice_entry, data_entry;
   std::string_view voice, data, fax, name;
   std::string_view shown_name;  // the whole name, as the users' rows show it
-  // The three numbers by their values' numbers in the walk (NumberTable::ValueNumber): two
-  // users' values are equal when their numbers are, a pair's tests compare three integers.
-  std::uint32_t voice_number = 0, data_number = 0, fax_number = 0;
-
-  // No candidate of this user, as a pair's first, can be new.
-  bool AllKnown() const {
-    return (!voice_counts || voice_known) &&
-           (!data_counts || data_number == voice_number || data_known);
-  }
 };
 
 // The values of the users the walk has met, by record number.
 struct NumberTable {
   std::vector<UserNumbers> users;
-  // Every value met, numbered in the order met.
-  std::unordered_map<std::string_view, std::uint32_t> value_numbers;
-
-  std::uint32_t ValueNumber(std::string_view value) {
-    return value_numbers.try_emplace(value, static_cast<std::uint32_t>(value_numbers.size()))
-        .first->second;
-  }
 };
 
 // The user of `record` read, its values made: at its first listed pair.
@@ -170,9 +150,6 @@ UserNumbers& MakeNumbers(NumberTable& table, const run::Run& run, std::int32_t r
   numbers.name_stays = screen::PairSteps::StaysInRow(user.UserName());
   numbers.voice_counts = IsNumber(numbers.voice);
   numbers.data_counts = IsNumber(numbers.data);
-  numbers.voice_number = table.ValueNumber(numbers.voice);
-  numbers.data_number = table.ValueNumber(numbers.data);
-  numbers.fax_number = table.ValueNumber(numbers.fax);
   numbers.voice_entry = NumberEntry(numbers.voice);
   numbers.data_entry = NumberEntry(numbers.data);
   return numbers;
@@ -188,27 +165,22 @@ UserNumbers& NumbersOf(NumberTable& table, const run::Run& run, std::int32_t rec
   return MakeNumbers(table, run, record);
 }
 
-bool SecondUserHas(const UserNumbers& second, std::uint32_t number) {
-  return number == second.voice_number || number == second.data_number ||
-         number == second.fax_number;
+bool SecondUserHas(const UserNumbers& second, std::string_view number) {
+  return number == second.voice || number == second.data || number == second.fax;
 }
 
 bool VoiceTest(const UserNumbers& first, const UserNumbers& second) {
-  return first.voice_counts && SecondUserHas(second, first.voice_number);
+  return first.voice_counts && SecondUserHas(second, first.voice);
 }
 
 bool DataTest(const UserNumbers& first, const UserNumbers& second) {
-  return first.data_counts && first.data_number != first.voice_number &&
-         SecondUserHas(second, first.data_number);
+  return first.data_counts && first.data != first.voice && SecondUserHas(second, first.data);
 }
 
-// A candidate not known yet becomes known as it is written; `known` is the first user's note of
-// it.
+// A candidate not known yet becomes known as it is written.
 void ConsiderCandidate(run::Run& run, TextFileWriter& file, std::string_view candidate,
-                       const std::string& entry, bool& known, const UserNumbers& first,
+                       const std::string& entry, const UserNumbers& first,
                        const UserNumbers& second) {
-  if (known) return;
-  known = true;
   if (!run.KnownNumbers.insert(entry).second) return;
   AppendNumberLine(file.BeginLine(), candidate, first.name, second.name);
   file.EndLine();
@@ -235,7 +207,7 @@ void HandlePair(NumberPhase& phase, TextFileWriter& file, NumberTable& table,
   }
 
   const search::DupePair& pair = search::PairEntry(run, i);
-  UserNumbers& first = NumbersOf(table, run, pair.FirstRecord);
+  const UserNumbers& first = NumbersOf(table, run, pair.FirstRecord);
   const UserNumbers& second = NumbersOf(table, run, pair.SecondRecord);
   if (steps.Drawn(first.name_stays && second.name_stays)) {
     steps.DrawKept();
@@ -247,12 +219,11 @@ void HandlePair(NumberPhase& phase, TextFileWriter& file, NumberTable& table,
     screen::SetColors(screen::color::kBlue, screen::color::kLightCyan);
   }
 
-  if (first.AllKnown()) return;
   if (VoiceTest(first, second)) {
-    ConsiderCandidate(run, file, first.voice, first.voice_entry, first.voice_known, first, second);
+    ConsiderCandidate(run, file, first.voice, first.voice_entry, first, second);
   }
   if (DataTest(first, second)) {
-    ConsiderCandidate(run, file, first.data, first.data_entry, first.data_known, first, second);
+    ConsiderCandidate(run, file, first.data, first.data_entry, first, second);
   }
 }
 
