@@ -29,9 +29,9 @@ using platform::TextFileWriter;
 
 // What the report takes of every record a pair names, once per record and before zezirere.log
 // is touched: its entry line, as a crowded report lists the same few users in millions of pairs,
-// its ID's number, for the repeat test, and its name as the users' rows show it. A pair beyond
-// the end of a database that shrank since the search fails here, as the pairs' first records and
-// then their second records are read; the pairs' steps then read no record.
+// its ID's number, for the repeat test, and its name as the users' rows show it. A pair that
+// names a record beyond the end of a database that shrank since the search fails here, as that
+// record's read does (100); the pairs' steps then read no record.
 struct PairedUser {
   platform::OneLine entry_line;  // empty for a record no pair names
   std::string_view name;
@@ -45,21 +45,36 @@ struct PairedUsers {
   bool names_stay = true;  // every paired user's
 };
 
+// The records the pairs name, by record number: one pass over the pairs, a flag a record.
+std::vector<std::uint8_t> NamedRecords(const run::Run& run) {
+  std::vector<std::uint8_t> named(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1), 0);
+  for (std::int32_t i = 1; i <= run.PairCount; ++i) {
+    const search::DupePair& pair = search::PairEntry(run, i);
+    for (const std::int32_t record : {pair.FirstRecord, pair.SecondRecord}) {
+      if (record < 1 || static_cast<std::size_t>(record) >= named.size()) {
+        search::ReadUserRecord(run, record);  // beyond the file's end: fails
+        continue;
+      }
+      named[static_cast<std::size_t>(record)] = 1;
+    }
+  }
+  return named;
+}
+
 PairedUsers TakePairedUsers(const run::Run& run) {
+  const std::vector<std::uint8_t> named = NamedRecords(run);
   PairedUsers paired;
-  paired.by_record.resize(static_cast<std::size_t>(std::max(run.UserCount, 0) + 1));
-  const auto take = [&](std::int32_t record) {
-    const run::UserView user = search::ReadUserRecord(run, record);
-    PairedUser& taken = paired.by_record[static_cast<std::size_t>(record)];
-    if (!taken.entry_line.empty()) return;
+  paired.by_record.resize(named.size());
+  for (std::size_t record = 1; record < named.size(); ++record) {
+    if (named[record] == 0) continue;
+    const run::UserView user = search::ReadUserRecord(run, static_cast<std::int32_t>(record));
+    PairedUser& taken = paired.by_record[record];
     taken.entry_line = platform::OneLine(EntryLine(user));
     taken.name = user.UserName();
     taken.name_stays = screen::PairSteps::StaysInRow(user.UserName());
     paired.names_stay = paired.names_stay && taken.name_stays;
     paired.ids.push_back(user.UserId());
-  };
-  for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).FirstRecord);
-  for (std::int32_t i = 1; i <= run.PairCount; ++i) take(search::PairEntry(run, i).SecondRecord);
+  }
   return paired;
 }
 
