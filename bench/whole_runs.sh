@@ -141,6 +141,27 @@ duplicate_total() {
   report_end "$1" | sed -n 's/^Duplicate Total:  \([0-9]*\) .*/\1/p'
 }
 
+# The run in TREE and its floor (the words after TREE, PAIRS and REMOVED) in PAIRS turns, the
+# file REMOVED removed after each of the floor's turns (none when empty); prints the medians of
+# the run's and the floor's times in ms and of the ratio of each pair.
+run_against_floor() {
+  local tree=$1 pairs=$2 removed=$3 i a b
+  shift 3
+  : >"$work/a"
+  : >"$work/b"
+  : >"$work/ratio"
+  for ((i = 0; i < pairs; i++)); do
+    a=$(time_run "$tree")
+    b=$(time_floor "$tree" "$removed" "$@")
+    echo "$a" >>"$work/a"
+    echo "$b" >>"$work/b"
+    echo "$a / $b" | bc -l >>"$work/ratio"
+  done
+  printf '%s %s %s\n' "$(median <"$work/a" | awk '{ printf "%.1f", $1 * 1000 }')" \
+    "$(median <"$work/b" | awk '{ printf "%.1f", $1 * 1000 }')" \
+    "$(median <"$work/ratio" | awk '{ printf "%.2f", $1 }')"
+}
+
 # One case: NAME TREE PAIRS RATIO_TARGETS PEAK_TARGET_KB REMOVED FLOOR_WORDS..., PAIRS the
 # pairs of runs, RATIO_TARGETS the words printed beside the ratio, REMOVED a file the floor
 # leaves that is removed after each of its turns (or empty).
@@ -150,21 +171,8 @@ bench_case() {
   run_program "$tree" # the first run writes the report that the copying floors copy
   report_complete "$tree" || { echo "whole_runs.sh: incomplete report in $name" >&2; exit 1; }
   time_floor "$tree" "$removed" "$@" >/dev/null # and the floor's first turn its copy
-  : >"$work/a"
-  : >"$work/b"
-  : >"$work/ratio"
-  local i a b
-  for ((i = 0; i < pairs; i++)); do
-    a=$(time_run "$tree")
-    b=$(time_floor "$tree" "$removed" "$@")
-    echo "$a" >>"$work/a"
-    echo "$b" >>"$work/b"
-    echo "$a / $b" | bc -l >>"$work/ratio"
-  done
   local run_ms floor_ms ratio kb term log_bytes at_ms to_ms term_ratio
-  run_ms=$(median <"$work/a" | awk '{ printf "%.1f", $1 * 1000 }')
-  floor_ms=$(median <"$work/b" | awk '{ printf "%.1f", $1 * 1000 }')
-  ratio=$(median <"$work/ratio" | awk '{ printf "%.2f", $1 }')
+  read -r run_ms floor_ms ratio < <(run_against_floor "$tree" "$pairs" "$removed" "$@")
   kb=$(peak_kb "$tree")
   read -r at_ms to_ms term_ratio term < <(terminal_vs_file "$tree" "$pairs")
   log_bytes=$(stat -c %s "$tree/C/WC/ZEZIRERE/zezirere.log")
@@ -182,23 +190,6 @@ bench_case() {
 # Bytes free for unprivileged users in the directory DIR.
 free_bytes() { df -P -B1 "$1" | awk 'NR == 2 { print $4 }'; }
 
-# The run in TREE against copying its report into a new file, PAIRS turns, the copy removed
-# after each turn outside the time; prints the medians of the floor's times in ms and of the
-# ratio of each pair.
-new_file_floor() {
-  local tree=$1 pairs=$2 i a b
-  : >"$work/new_floor"
-  : >"$work/new_ratio"
-  for ((i = 0; i < pairs; i++)); do
-    a=$(time_run "$tree")
-    b=$(time_floor "$tree" new-copy.log cp --reflink=never zezirere.log new-copy.log)
-    echo "$b" >>"$work/new_floor"
-    echo "$a / $b" | bc -l >>"$work/new_ratio"
-  done
-  printf '%s %s\n' "$(median <"$work/new_floor" | awk '{ printf "%.1f", $1 * 1000 }')" \
-    "$(median <"$work/new_ratio" | awk '{ printf "%.2f", $1 }')"
-}
-
 # Case 3 where there is room for it; its tree, a gigabyte and more, is removed after it.
 heavy_case() {
   local name="3,999 users on one number and one password vs copying the report"
@@ -214,7 +205,8 @@ heavy_case() {
     "" cp --reflink=never zezirere.log copy.log
   rm -f "$work/tree-3/C/WC/ZEZIRERE/copy.log"
   local floor_ms ratio
-  read -r floor_ms ratio < <(new_file_floor "$work/tree-3" "$runs_heavy")
+  read -r _ floor_ms ratio < <(run_against_floor "$work/tree-3" "$runs_heavy" new-copy.log \
+    cp --reflink=never zezirere.log new-copy.log)
   printf '  against copying it into a new file: floor %9s ms   ratio %6sx\n\n' "$floor_ms" \
     "$ratio"
   rm -rf "$work/tree-3"

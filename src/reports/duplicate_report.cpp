@@ -35,6 +35,7 @@ using platform::TextFileWriter;
 struct PairedUser {
   platform::OneLine entry_line;  // empty for a record no pair names
   std::string_view name;
+  std::int32_t id = 0;
   std::uint32_t id_number = IdPairSet::kNotNumbered;
   bool name_stays = true;  // screen::PairSteps::StaysInRow
 };
@@ -71,21 +72,19 @@ PairedUsers TakePairedUsers(const run::Run& run) {
     PairedUser& taken = paired.by_record[record];
     taken.entry_line = platform::OneLine(EntryLine(user));
     taken.name = user.UserName();
+    taken.id = user.UserId();
     taken.name_stays = screen::PairSteps::StaysInRow(user.UserName());
     paired.names_stay = paired.names_stay && taken.name_stays;
-    paired.ids.push_back(user.UserId());
+    paired.ids.push_back(taken.id);
   }
   return paired;
 }
 
 // Every paired record's ID by its number in the set, so that a pair's test is two loads and a bit.
-void NumberPairedIds(const run::Run& run, PairedUsers& paired, IdPairSet& set) {
+void NumberPairedIds(PairedUsers& paired, IdPairSet& set) {
   set.Prepare(paired.ids);
-  for (std::size_t record = 1; record < paired.by_record.size(); ++record) {
-    PairedUser& user = paired.by_record[record];
-    if (user.entry_line.empty()) continue;
-    user.id_number =
-        set.NumberOf(search::ReadUserRecord(run, static_cast<std::int32_t>(record)).UserId());
+  for (PairedUser& user : paired.by_record) {
+    if (!user.entry_line.empty()) user.id_number = set.NumberOf(user.id);
   }
 }
 
@@ -191,7 +190,7 @@ void WriteDuplicateReport(run::Run& run) {
   search::ReadUsers(run);
   PairedUsers paired = TakePairedUsers(run);
   IdPairSet earlier_id_pairs;
-  NumberPairedIds(run, paired, earlier_id_pairs);
+  NumberPairedIds(paired, earlier_id_pairs);
 
   // A local writer: when a key or Ctrl-C ends the run, unwinding still completes its lines.
   TextFileWriter report;

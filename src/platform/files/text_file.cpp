@@ -18,7 +18,6 @@ namespace {
 // A report of many megabytes goes out in writes of up to a megabyte: a sixteenth of the system
 // calls of 64 KB writes.
 constexpr std::size_t kWriteChunk = 1024 * 1024;
-constexpr std::string_view kLineEnd = "\r\n";
 // Reading stops between pieces to act on signals.
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr char kEndOfFileMark = 26;

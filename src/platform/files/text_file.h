@@ -13,6 +13,9 @@ namespace zezirere::platform {
 
 class OneLine;
 
+// The end of every line a text file's writer writes.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // Where lines added to an existing text file go: what stays of it is everything before the first
 // end-of-file mark (byte 26) in its last 128 bytes, or the whole file where they hold none.
 struct AppendPoint {
@@ -109,7 +112,7 @@ class OneLine {
 
 inline void TextFileWriter::WriteLine(const OneLine& line) {
   // A line not made is written as the empty line.
-  const std::string_view written = line.empty() ? "\r\n" : std::string_view(line.written_);
+  const std::string_view written = line.empty() ? kLineEnd : std::string_view(line.written_);
   if (line_open_ || written.size() > room_ - used_ || !file_.is_open()) {
     WriteLineSlowly(written);
     return;
